@@ -1,0 +1,29 @@
+#pragma once
+// Shared constants of the game. The few values that name accounts or hosts are settings: they
+// start at the compiled-in defaults below and are replaced by GameSettings::Apply at start-up.
+#include <string>
+
+class Config {
+public:
+    static constexpr int SCREEN_WIDTH = 640;
+    static constexpr int SCREEN_HEIGHT = 1136;
+    static constexpr float SCREEN_RECT_X = 6.3999996f;
+    static constexpr float SCREEN_RECT_Y = 11.36f;
+    static constexpr float SCREEN_HARF_RECT_X = 3.1999998f;
+    static constexpr float SCREEN_HARF_RECT_Y = 5.68f;
+
+    static constexpr const char* SCREEN_SHOT_NAME = "screenShot.png";
+
+    static constexpr float PLAYER_MOVE_SPEED = 2.0f;
+    static constexpr float ZIBBO_REGEN_TIME = 0.5f;
+    static constexpr float ZIBBO_BASIC_GRAVITY = 5.0f;
+    static constexpr float ZIBBO_BASIC_MASS = 0.5f;
+    static constexpr float ZIBBO_BASIC_DRAG = 15.0f;
+    static constexpr float ZIBBO_BASIC_ANGULAR_DRAG = 10.0f;
+
+    // Settings (see GameSettings). SERVER_ADDRESS ends in "/".
+    static inline std::string SERVER_ADDRESS;
+    static inline std::string OURGAME_ADDRESS;
+    static inline std::string GAME_BANNER_ADDRESS;
+    static inline std::string LEADERBOARD_STRING = "CgkI7rXk3ZoQEAIQAQ";
+};

@@ -1,0 +1,109 @@
+#pragma once
+// The runtime that owns the scenes and runs frames. One App exists per process at a time
+// (App::Current()); the desktop main loop, the headless runner, the tests and the benchmarks all
+// drive it through Frame(dt).
+//
+// A frame: systems' BeforeFrame (input) -> fixed physics steps (0.02 s of scaled time, at most
+// kMaxFixedSteps) -> Start of new components -> Update -> timed sequences and delayed calls ->
+// LateUpdate -> systems' Render -> end of frame (destruction, scene switch, loader progress).
+#include "engine/core/Scene.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+namespace engine {
+
+// Engine subsystems (physics, input, rendering, audio, UI) plug into the frame loop here.
+class System {
+public:
+    virtual ~System() = default;
+    virtual void BeforeFrame() {}
+    virtual void FixedStep(float /*dt*/) {}
+    virtual void AfterLateUpdate() {}
+    virtual void Render() {}
+    virtual void OnSceneSwitched() {}
+};
+
+// An asynchronous scene load: progress runs 0 -> 0.9 while loading; the switch happens at the end
+// of a frame in which allowSceneActivation is true; then isDone and progress 1.
+struct AsyncOperation {
+    float progress = 0;
+    bool isDone = false;
+    bool allowSceneActivation = true;
+    std::string sceneName;
+};
+
+using SceneBuilder = std::function<void(Scene&)>;
+using Prefab = std::function<GameObject&(Transform* parent)>;
+
+class App {
+public:
+    static constexpr int kMaxFixedSteps = 5;
+
+    App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+    ~App();
+
+    static App& Current();
+    static bool Exists();
+
+    void AddSystem(System& system);
+    void RemoveSystem(System& system);
+
+    // Scenes.
+    void RegisterScene(const std::string& name, SceneBuilder builder);
+    bool HasScene(const std::string& name) const;
+    // Builds the named scene at once and makes it active (the first scene at start-up).
+    void LoadScene(const std::string& name);
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
+    Scene& ActiveScene() { return *m_active; }
+    Scene& PersistentScene() { return *m_persistent; }
+
+    // Objects created inside the callback are built first and wake together afterwards, so the
+    // builder can wire references before any Awake runs.
+    GameObject& Instantiate(const Prefab& prefab, Transform* parent = nullptr);
+    void Build(const std::function<void()>& builder);
+
+    void Frame(float unscaledDt);
+
+    void SetApplicationPaused(bool paused);
+    void Quit(); // asks the loop to stop after this frame; components get OnApplicationQuit
+    bool QuitRequested() const { return m_quitRequested; }
+
+    // Internal: used by GameObject.
+    Scene& TargetScene();
+    void RegisterComponent(Component& c, std::type_index type);
+    void UnregisterComponent(Component& c, std::type_index type);
+    Component* FindRegistered(std::type_index type) const;
+    void RequestDestroy(GameObject& object);
+    bool Building() const { return m_buildDepth > 0; }
+    void AddPending(GameObject& object) { m_pending.push_back(&object); }
+
+private:
+    void CollectComponents();
+    void EndFrame();
+    void SwitchScene(const std::string& name);
+    void ForEachComponent(const std::function<void(Component&)>& fn);
+
+    std::unique_ptr<Scene> m_persistent;
+    std::unique_ptr<Scene> m_active;
+    Scene* m_building = nullptr;
+    int m_buildDepth = 0;
+    std::vector<GameObject*> m_pending;
+    std::map<std::string, SceneBuilder> m_builders;
+    std::vector<std::shared_ptr<AsyncOperation>> m_loads;
+    std::vector<System*> m_systems;
+    std::map<std::type_index, std::vector<Component*>> m_registry;
+    std::vector<Component*> m_frameComponents;
+    std::vector<GameObject*> m_destroyQueue;
+    float m_fixedAccumulator = 0;
+    bool m_quitRequested = false;
+    bool m_quitNotified = false;
+};
+
+} // namespace engine

@@ -1,0 +1,46 @@
+#pragma once
+// Touches and the back key for the current frame. The platform layer (SDL events, or the scripted
+// input of the headless runner) feeds it before each frame; game code only reads it.
+// Positions are in screen pixels of the render resolution, origin top-left.
+#include "engine/math/Vector.h"
+
+#include <vector>
+
+namespace engine {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+    int fingerId = 0;
+    Vector2 position;
+    TouchPhase phase = TouchPhase::Began;
+    bool endPending = false; // lifted in the frame it began: Ended shows next frame
+};
+
+class Input {
+public:
+    static int TouchCount() { return static_cast<int>(State().touches.size()); }
+    static const Touch& GetTouch(int index) { return State().touches.at(static_cast<std::size_t>(index)); }
+    // The back key (Escape, Backspace, Android back) went down in this frame.
+    static bool BackPressed() { return State().backPressed; }
+
+    // Platform side: called once per frame before the frame runs.
+    static void BeginFrame();          // advances phases: Began -> Stationary, drops Ended touches
+    static void TouchDown(int fingerId, Vector2 position);
+    static void TouchMove(int fingerId, Vector2 position);
+    static void TouchUp(int fingerId, Vector2 position);
+    static void PressBack() { State().backPressed = true; }
+    static void Reset() { State() = {}; }
+
+private:
+    struct Data {
+        std::vector<Touch> touches;
+        bool backPressed = false;
+    };
+    static Data& State() {
+        static Data data;
+        return data;
+    }
+};
+
+} // namespace engine

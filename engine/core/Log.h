@@ -1,0 +1,17 @@
+#pragma once
+// The engine's log: one line per message on standard error. Environment failures (no audio
+// device, unreadable picture, server down) are reported here and then handled by a fallback.
+#include <string_view>
+
+namespace engine {
+
+class Log {
+public:
+    static void Info(std::string_view message);
+    static void Warning(std::string_view message);
+    static void Error(std::string_view message);
+    // Quiet mode drops Info lines (tests and headless demos keep their output short).
+    static void SetQuiet(bool quiet);
+};
+
+} // namespace engine

@@ -1,0 +1,40 @@
+#include "engine/core/Scene.h"
+
+#include <algorithm>
+
+namespace engine {
+
+Scene::~Scene() { DestroyAll(); }
+
+GameObject& Scene::CreateObject(std::string name) {
+    m_objects.push_back(std::make_unique<GameObject>(std::move(name), *this));
+    return *m_objects.back();
+}
+
+GameObject* Scene::Find(std::string_view name) const {
+    for (auto& o : m_objects)
+        if (o->Name() == name && !o->IsDestroyed()) return o.get();
+    return nullptr;
+}
+
+void Scene::MoveSubtreeTo(GameObject& object, Scene& target) {
+    auto it = std::find_if(m_objects.begin(), m_objects.end(), [&](auto& p) { return p.get() == &object; });
+    if (it != m_objects.end()) {
+        target.m_objects.push_back(std::move(*it));
+        m_objects.erase(it);
+        object.m_scene = &target;
+    }
+    for (Transform* child : object.GetTransform().Children()) MoveSubtreeTo(child->GetGameObject(), target);
+}
+
+void Scene::RemoveDestroyed() {
+    std::erase_if(m_objects, [](auto& o) { return o->IsDestroyed(); });
+}
+
+void Scene::DestroyAll() {
+    // Hooks first, while every object still exists; then delete children before parents.
+    for (auto& o : m_objects) o->RunDestroyHooks();
+    while (!m_objects.empty()) m_objects.pop_back();
+}
+
+} // namespace engine

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace engine {
+
+// A colour with float components in 0..1.
+struct Color {
+    float r = 1, g = 1, b = 1, a = 1;
+    constexpr bool operator==(const Color&) const = default;
+    static constexpr Color White() { return {1, 1, 1, 1}; }
+    static constexpr Color Black() { return {0, 0, 0, 1}; }
+};
+
+} // namespace engine

@@ -1,0 +1,148 @@
+// The frame loop's contract: lifecycle order, timed sequences on scaled time, delayed calls,
+// activation, and asynchronous scene loads with permission to switch in.
+#include "engine/core/App.h"
+#include "engine/core/Time.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string> g_log;
+
+class Probe : public Component {
+public:
+    explicit Probe(std::string name) : m_name(std::move(name)) {}
+    void Awake() override { g_log.push_back(m_name + ".Awake"); }
+    void OnEnable() override { g_log.push_back(m_name + ".OnEnable"); }
+    void Start() override { g_log.push_back(m_name + ".Start"); }
+    void Update() override { ++updates; }
+    void OnDisable() override { g_log.push_back(m_name + ".OnDisable"); }
+    void OnDestroy() override { g_log.push_back(m_name + ".OnDestroy"); }
+    int updates = 0;
+    int other = 0; // wired by the builder before Awake
+
+private:
+    std::string m_name;
+};
+
+class Sequencer : public Component {
+public:
+    Task Waits(float seconds) {
+        steps.push_back(Time::FrameCount());
+        co_await WaitForSeconds{seconds};
+        steps.push_back(Time::FrameCount());
+        co_await NextFrame{};
+        steps.push_back(Time::FrameCount());
+    }
+    void Fire() { fired.push_back(Time::FrameCount()); }
+    std::vector<std::int64_t> steps;
+    std::vector<std::int64_t> fired;
+};
+
+constexpr float kDt = 1.0f / 60.0f;
+
+} // namespace
+
+TEST(CoreLoop, BuilderWiresBeforeAwakeAndStartPrecedesFirstUpdate) {
+    g_log.clear();
+    App app;
+    app.RegisterScene("S", [](Scene&) {
+        auto& o = GameObject::Create("a");
+        auto& p = o.AddComponent<Probe>("a");
+        EXPECT_TRUE(g_log.empty()); // nothing wakes while the scene is being built
+        p.other = 7;
+    });
+    app.LoadScene("S");
+    EXPECT_EQ(g_log, (std::vector<std::string>{"a.Awake", "a.OnEnable"}));
+    app.Frame(kDt);
+    auto* p = app.ActiveScene().Find("a")->GetComponent<Probe>();
+    EXPECT_EQ(g_log.back(), "a.Start");
+    EXPECT_EQ(p->updates, 1);
+    p->GetGameObject().SetActive(false);
+    app.Frame(kDt);
+    EXPECT_EQ(p->updates, 1);
+    EXPECT_EQ(g_log.back(), "a.OnDisable");
+    GameObject::Destroy(p->GetGameObject());
+    app.Frame(kDt);
+    EXPECT_EQ(g_log.back(), "a.OnDestroy");
+    EXPECT_EQ(app.ActiveScene().Find("a"), nullptr);
+}
+
+TEST(CoreLoop, SequencesRunOnScaledTimeAndStopWhenDeactivated) {
+    App app;
+    auto& o = GameObject::Create("seq");
+    auto& s = o.AddComponent<Sequencer>();
+    app.Frame(kDt); // frame 1
+    s.StartCoroutine(s.Waits(0.5f));
+    ASSERT_EQ(s.steps.size(), 1u); // the first step runs at once
+    Time::SetTimeScale(0);
+    for (int i = 0; i < 100; ++i) app.Frame(kDt);
+    EXPECT_EQ(s.steps.size(), 1u); // frozen at time scale 0
+    Time::SetTimeScale(1);
+    for (int i = 0; i < 30; ++i) app.Frame(kDt);
+    ASSERT_EQ(s.steps.size(), 2u);
+    EXPECT_EQ(s.steps[1] - 101, 30); // 0.5 s at 1/60 s: thirty frames later
+    app.Frame(kDt);
+    EXPECT_EQ(s.steps.size(), 3u);
+
+    s.steps.clear();
+    s.StartCoroutine(s.Waits(0.1f));
+    o.SetActive(false);
+    o.SetActive(true);
+    for (int i = 0; i < 20; ++i) app.Frame(kDt);
+    EXPECT_EQ(s.steps.size(), 1u);
+}
+
+TEST(CoreLoop, DelayedCallsAndStopByHandle) {
+    App app;
+    auto& s = GameObject::Create("seq").AddComponent<Sequencer>();
+    s.Invoke(&Sequencer::Fire, 1.0f);
+    for (int i = 0; i < 59; ++i) app.Frame(kDt);
+    EXPECT_TRUE(s.fired.empty());
+    app.Frame(kDt);
+    EXPECT_EQ(s.fired.size(), 1u);
+
+    auto h = s.StartCoroutine(s.Waits(0.2f));
+    EXPECT_TRUE(s.IsRunning(h));
+    s.StopCoroutine(h);
+    EXPECT_FALSE(s.IsRunning(h));
+    s.StopCoroutine(h); // stopping again does nothing
+    for (int i = 0; i < 30; ++i) app.Frame(kDt);
+    EXPECT_EQ(s.steps.size(), 1u);
+}
+
+TEST(CoreLoop, AsyncLoadSwitchesOnlyWhenAllowedAndKeepsPersistentObjects) {
+    App app;
+    int builds = 0;
+    app.RegisterScene("Next", [&](Scene&) { ++builds, GameObject::Create("fresh"); });
+    auto& keeper = GameObject::Create("keeper");
+    GameObject::DontDestroyOnLoad(keeper);
+    GameObject::Create("old");
+    auto op = app.LoadSceneAsync("Next");
+    op->allowSceneActivation = false;
+    for (int i = 0; i < 5; ++i) app.Frame(kDt);
+    EXPECT_FALSE(op->isDone);
+    EXPECT_GT(op->progress, 0.8f);
+    op->allowSceneActivation = true;
+    app.Frame(kDt);
+    EXPECT_TRUE(op->isDone);
+    EXPECT_EQ(builds, 1);
+    EXPECT_EQ(app.ActiveScene().Find("old"), nullptr);
+    EXPECT_NE(app.ActiveScene().Find("fresh"), nullptr);
+    EXPECT_EQ(app.PersistentScene().Find("keeper"), &keeper);
+}
+
+TEST(CoreLoop, FindObjectOfTypeSeesOnlyActiveObjects) {
+    App app;
+    EXPECT_EQ(GameObject::FindObjectOfType<Sequencer>(), nullptr);
+    auto& o = GameObject::Create("x");
+    auto& s = o.AddComponent<Sequencer>();
+    EXPECT_EQ(GameObject::FindObjectOfType<Sequencer>(), &s);
+    o.SetActive(false);
+    EXPECT_EQ(GameObject::FindObjectOfType<Sequencer>(), nullptr);
+}

@@ -1,0 +1,13 @@
+#include "engine/render/Screen.h"
+
+#include "engine/core/Trace.h"
+
+namespace engine {
+
+void Screen::SetResolution(int w, int h, bool /*fullScreen*/) {
+    s_renderW = w;
+    s_renderH = h;
+    Trace::Emit("resolution", {{"w", w}, {"h", h}});
+}
+
+} // namespace engine

@@ -1,0 +1,39 @@
+#pragma once
+// Draws a sprite at its object's world transform. Lower sorting orders are drawn first; equal
+// orders keep creation order. Overlay renderers are drawn after the UI (the scene fade).
+#include "engine/core/Component.h"
+#include "engine/math/Color.h"
+#include "engine/render/Sprite.h"
+
+namespace engine {
+
+class SpriteRenderer : public Component {
+public:
+    const SpritePtr& GetSprite() const { return m_sprite; }
+    void SetSprite(SpritePtr sprite) { m_sprite = std::move(sprite); }
+    Color GetColor() const { return m_color; }
+    void SetColor(Color color) { m_color = color; }
+    int SortingOrder() const { return m_sortingOrder; }
+    void SetSortingOrder(int order) { m_sortingOrder = order; }
+    bool FlipX() const { return m_flipX; }
+    void SetFlipX(bool flip) { m_flipX = flip; }
+    bool Overlay() const { return m_overlay; }
+    void SetOverlay(bool overlay) { m_overlay = overlay; }
+    // Draw size override in world units (0 = the sprite's own size); the fade uses a huge quad.
+    Vector2 DrawSize() const { return m_drawSize; }
+    void SetDrawSize(Vector2 size) { m_drawSize = size; }
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    SpritePtr m_sprite;
+    Color m_color = Color::White();
+    int m_sortingOrder = 0;
+    bool m_flipX = false;
+    bool m_overlay = false;
+    Vector2 m_drawSize{0, 0};
+};
+
+} // namespace engine

@@ -1,0 +1,29 @@
+#pragma once
+// Where the game's files are: the persistent data folder (preferences, screenshot, caches,
+// the local leaderboard) and the read-only asset folder (art, sound, data) built next to the
+// executable. Both are set once at start-up by the program; tests point them at temp folders.
+#include <string>
+
+namespace engine {
+
+class Paths {
+public:
+    // The persistent data folder, without a trailing "/". Created on Set when missing.
+    static const std::string& PersistentDataPath() { return s_dataPath; }
+    static bool SetPersistentDataPath(const std::string& path);
+    // The platform's default: $XDG_DATA_HOME/<org>/<app> through SDL_GetPrefPath.
+    static std::string DefaultPersistentDataPath();
+
+    static const std::string& AssetRoot() { return s_assetRoot; }
+    static void SetAssetRoot(const std::string& path) { s_assetRoot = path; }
+    // A file of the read-only assets, e.g. Asset("data/JsonData/LanguageText.json").
+    static std::string Asset(const std::string& relative) { return s_assetRoot + "/" + relative; }
+    // The assets folder next to the running executable ("<exe dir>/assets").
+    static std::string DefaultAssetRoot();
+
+private:
+    static inline std::string s_dataPath = ".";
+    static inline std::string s_assetRoot = "assets";
+};
+
+} // namespace engine

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs what the game needs from Debian's packages (skipping what is present) and builds it.
+#   tools/setup.sh            normal build in build/
+#   tools/setup.sh --asan     also the address + undefined-behaviour sanitizer build in build-asan/
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+PACKAGES=(build-essential cmake ninja-build pkg-config git
+  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev libbox2d-dev
+  libcurl4-openssl-dev nlohmann-json3-dev libssl-dev openssl libcpp-httplib-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libfontconfig-dev fonts-dejavu-core fonts-noto-cjk
+  librsvg2-bin sox libsox-fmt-base xvfb xauth xfonts-base x11-utils xdotool imagemagick)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "setup: these Debian packages are missing: ${missing[*]}" >&2
+    echo "setup: run this script as root (or install them with apt-get) and try again" >&2
+    exit 1
+  fi
+  echo "setup: installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+jobs=$(nproc 2>/dev/null || echo 2)
+build() { # dir, extra cmake args...
+  local dir=$1; shift
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+}
+build build
+if [ "${1:-}" = "--asan" ]; then
+  build build-asan -DZIBBO_SANITIZE=ON -DZIBBO_BENCH=OFF
+fi

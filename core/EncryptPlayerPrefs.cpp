@@ -1,0 +1,78 @@
+#include "core/EncryptPlayerPrefs.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Trace.h"
+#include "engine/storage/Cipher.h"
+#include "engine/storage/PrefStore.h"
+
+#include <utility>
+
+using engine::Cipher;
+
+namespace {
+
+std::string& CurrentTextKey() {
+    static std::string key(EncryptPlayerPrefs::DEFAULT_ENCRYPT_KEY);
+    return key;
+}
+
+std::string DigestBytes(const Cipher::Digest& digest) {
+    return std::string(reinterpret_cast<const char*>(digest.data()), digest.size());
+}
+
+} // namespace
+
+void EncryptPlayerPrefs::SetTextKey(std::string textKey) {
+    CurrentTextKey() = std::move(textKey);
+}
+
+const std::string& EncryptPlayerPrefs::TextKey() {
+    return CurrentTextKey();
+}
+
+std::string EncryptPlayerPrefs::PrefName(std::string_view key) {
+    return Cipher::DecodeUtf8Lossy(DigestBytes(Cipher::Md5(key)));
+}
+
+void EncryptPlayerPrefs::SetString(const std::string& key, const std::string& value) {
+    const std::string name = PrefName(key);
+    const std::optional<std::string> cipher = Cipher::EncryptTripleDes(Cipher::Md5(TextKey()), value);
+    if (!cipher) {
+        engine::Log::Error("cannot encrypt the saved value " + key + "; it keeps its previous value");
+        return;
+    }
+    const std::string stored = Cipher::EncodeBase64(*cipher);
+    auto& store = engine::PrefStore::Current();
+    store.SetString(name, stored);
+    store.Save();
+    engine::Trace::Emit("pref_write", {{"name", key}, {"value", stored}});
+}
+
+std::optional<std::string> EncryptPlayerPrefs::GetString(const std::string& key) {
+    const std::optional<std::string> stored = engine::PrefStore::Current().GetString(PrefName(key));
+    if (!stored) return std::nullopt;
+    const std::optional<std::string> cipher = Cipher::DecodeBase64(*stored);
+    if (!cipher) {
+        engine::Log::Warning("the saved value " + key + " is not Base64 text; it is treated as missing");
+        return std::nullopt;
+    }
+    std::optional<std::string> plain = Cipher::DecryptTripleDes(Cipher::Md5(TextKey()), *cipher);
+    if (!plain) {
+        engine::Log::Warning("the saved value " + key +
+                             " does not decrypt (wrong length, padding or key); it is treated as missing");
+        return std::nullopt;
+    }
+    if (!Cipher::IsValidUtf8(*plain)) {
+        engine::Log::Warning("the saved value " + key + " is not UTF-8 text; it is treated as missing");
+        return std::nullopt;
+    }
+    return plain;
+}
+
+void EncryptPlayerPrefs::DeleteKey(const std::string& key) {
+    auto& store = engine::PrefStore::Current();
+    const std::string name = PrefName(key);
+    if (!store.HasKey(name)) return;
+    store.DeleteKey(name);
+    store.Save();
+}

@@ -1,0 +1,42 @@
+#include "core/GameData.h"
+
+#include "core/EncryptPlayerPrefs.h"
+#include "core/NumberText.h"
+
+#include <cstddef>
+
+GameData::GameData() : m_defaultValue{"1", "0"} {
+    for (std::size_t i = 0; i < kGameDataKeyNames.size(); ++i)
+        m_saveKey[i] = std::string(kGameDataKeyNames[i]);
+    for (std::size_t i = 0; i < m_saveKey.size(); ++i) {
+        const std::optional<std::string> stored = GetData(m_saveKey[i]);
+        m_dataDic[m_saveKey[i]] = stored ? *stored : m_defaultValue[i];
+    }
+    AllSaveData();
+}
+
+void GameData::SetValue(GameDataKey saveKey, const std::string& value) {
+    const std::string name(ToString(saveKey));
+    m_dataDic[name] = value;
+    SaveData(name);
+}
+
+std::string GameData::GetValue(GameDataKey saveKey) const {
+    return m_dataDic.at(std::string(ToString(saveKey)));
+}
+
+void GameData::AllSaveData() {
+    for (const std::string& saveKey : m_saveKey)
+        SaveData(saveKey);
+}
+
+void GameData::SaveData(const std::string& saveKey) {
+    const int value = ParseInt32(m_dataDic[saveKey]).value_or(0);
+    EncryptPlayerPrefs::SetString(saveKey, std::to_string(value));
+}
+
+std::optional<std::string> GameData::GetData(const std::string& saveKey) {
+    std::optional<std::string> value = EncryptPlayerPrefs::GetString(saveKey);
+    if (value && value->empty()) return std::nullopt;
+    return value;
+}

@@ -1,0 +1,36 @@
+#pragma once
+// Whole-file access for small files (preferences, caches, records). Nothing here throws: every
+// failure is logged (engine::Log::Error, with the path and the system's reason) and reported by
+// the return value. Safe on any thread as long as two threads do not write the same path.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class Files {
+public:
+    // True when anything (file, folder, ...) exists at `path`.
+    static bool Exists(const std::filesystem::path& path);
+    static bool IsDirectory(const std::filesystem::path& path);
+    // Creates the folder and any missing parents; true when it exists afterwards.
+    static bool CreateDirectories(const std::filesystem::path& path);
+
+    // The whole file as bytes; no value when it cannot be read (a missing file is not logged).
+    static std::optional<std::string> ReadAll(const std::filesystem::path& path);
+    // Replaces the file's contents in place. A failure part way can leave a partial file: use
+    // WriteAtomic for anything that must survive a crash.
+    static bool WriteAll(const std::filesystem::path& path, std::string_view bytes);
+    // Writes `path` + ".tmp" in the same folder, flushes it to the disk (fflush + fsync), then
+    // renames it over `path`. On any failure the previous file at `path` is untouched and the
+    // temporary file is removed.
+    static bool WriteAtomic(const std::filesystem::path& path, std::string_view bytes);
+    // Moves `from` to `to` (replacing a file there); true on success.
+    static bool Rename(const std::filesystem::path& from, const std::filesystem::path& to);
+
+    // The temporary file WriteAtomic uses for `path`.
+    static std::filesystem::path TempPathFor(const std::filesystem::path& path);
+};
+
+} // namespace engine

@@ -1,0 +1,189 @@
+#include "core/GameData.h"
+
+#include "SavedDataFixture.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <vector>
+
+TEST_F(SavedDataTest, FirstRunStoresTheDefaults) {
+    GameData game;
+    EXPECT_EQ(game.GetValue(GameDataKey::SETTING_SOUND), "1");
+    EXPECT_EQ(game.GetValue(GameDataKey::BEST_SCORE), "0");
+    for (const GameDataKey key : {GameDataKey::SETTING_SOUND, GameDataKey::BEST_SCORE}) {
+        SCOPED_TRACE(ToString(key));
+        const auto text = OnDisk(key);
+        ASSERT_TRUE(text);
+        EXPECT_EQ(text->size(), 12u);
+        EXPECT_EQ(text->back(), '=');
+        EXPECT_NE((*text)[10], '=');
+    }
+    EXPECT_EQ(engine::PrefStore::Current().Entries().size(), 2u);
+}
+
+TEST_F(SavedDataTest, EqualValuesGiveEqualStoredTexts) {
+    GameData game;
+    game.SetValue(GameDataKey::SETTING_SOUND, "1");
+    const auto first = OnDisk(GameDataKey::SETTING_SOUND);
+    game.SetValue(GameDataKey::SETTING_SOUND, "0");
+    EXPECT_NE(OnDisk(GameDataKey::SETTING_SOUND), first);
+    game.SetValue(GameDataKey::SETTING_SOUND, "1");
+    EXPECT_EQ(OnDisk(GameDataKey::SETTING_SOUND), first);
+    EXPECT_EQ(OnDisk(GameDataKey::BEST_SCORE), Stored(GameDataKey::BEST_SCORE));
+}
+
+// The cache keeps the text as set; storage gets the integer's normal form, which is what the
+// next start reads.
+struct CachedVersusStored {
+    GameDataKey key;
+    std::string set;
+    std::string afterRestart;
+};
+
+class SavedDataRestartTest : public SavedDataTest,
+                             public ::testing::WithParamInterface<CachedVersusStored> {};
+
+TEST_P(SavedDataRestartTest, CacheKeepsTheTextAndStorageTheInteger) {
+    const auto& c = GetParam();
+    {
+        GameData game;
+        game.SetValue(c.key, c.set);
+        EXPECT_EQ(game.GetValue(c.key), c.set);
+        EXPECT_EQ(OnDisk(c.key), Stored(c.key)) << "written through at once";
+    }
+    ReloadStore();
+    GameData after;
+    EXPECT_EQ(after.GetValue(c.key), c.afterRestart);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, SavedDataRestartTest,
+    ::testing::Values(CachedVersusStored{GameDataKey::BEST_SCORE, "42", "42"},
+                      CachedVersusStored{GameDataKey::BEST_SCORE, " 42", "42"},
+                      CachedVersusStored{GameDataKey::BEST_SCORE, "007", "7"},
+                      CachedVersusStored{GameDataKey::BEST_SCORE, "+12\n", "12"},
+                      CachedVersusStored{GameDataKey::BEST_SCORE, "10000000", "10000000"},
+                      CachedVersusStored{GameDataKey::BEST_SCORE, "2147483648", "0"},
+                      CachedVersusStored{GameDataKey::BEST_SCORE, "-2147483648", "-2147483648"},
+                      CachedVersusStored{GameDataKey::BEST_SCORE, "4 2", "0"},
+                      CachedVersusStored{GameDataKey::SETTING_SOUND, "on", "0"},
+                      CachedVersusStored{GameDataKey::SETTING_SOUND, "", "0"},
+                      CachedVersusStored{GameDataKey::SETTING_SOUND, "0", "0"}));
+
+TEST_F(SavedDataTest, OtherValueSurvivesARestartUntouched) {
+    {
+        GameData game;
+        game.SetValue(GameDataKey::SETTING_SOUND, "0");
+        game.SetValue(GameDataKey::BEST_SCORE, "315");
+    }
+    ReloadStore();
+    GameData after;
+    EXPECT_EQ(after.GetValue(GameDataKey::SETTING_SOUND), "0");
+    EXPECT_EQ(after.GetValue(GameDataKey::BEST_SCORE), "315");
+}
+
+TEST_F(SavedDataTest, EmptyStoredTextReadsAsAbsentAndIsRewritten) {
+    Store(GameDataKey::BEST_SCORE, "es/25+mlp/8="); // "" encrypted under the shipped key
+    EXPECT_EQ(EncryptPlayerPrefs::GetString("BEST_SCORE"), "");
+    ReloadStore();
+    GameData game;
+    EXPECT_EQ(game.GetValue(GameDataKey::BEST_SCORE), "0");
+    EXPECT_EQ(OnDisk(GameDataKey::BEST_SCORE), "WWomMvIvOC0=");
+}
+
+// A damaged entry must not stop the game: it reads as absent, the default is used and written
+// back, and the other entry keeps its value.
+TEST_F(SavedDataTest, DamagedEntryGivesTheDefaultAndIsRewritten) {
+    const struct {
+        const char* why;
+        std::string stored;
+    } cases[] = {
+        {"not Base64", "not base64!!"},
+        {"Base64 missing its padding", "heSJFxXml84"},
+        {"Base64 with a line break", "heSJFxXml84=\n"},
+        {"empty text", ""},
+        {"five bytes", "AAAAAAA="},
+        {"two and a half blocks", "TFJn5qnMiDN6z/bn6aWn/wAAAA=="},
+        {"bad padding byte 0x38", "TFJn5qnMiDM="},
+        {"bad padding byte 0x00", "vabJCLOizHM="},
+        {"decrypts to bytes that are not UTF-8", "rYdcg4IHLBs="},
+        {"written under another text key", "wejnuLyt2oo="},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        Store(GameDataKey::SETTING_SOUND, "WWomMvIvOC0="); // "0": sound off
+        Store(GameDataKey::BEST_SCORE, c.stored);
+        EXPECT_EQ(EncryptPlayerPrefs::GetString("BEST_SCORE"), std::nullopt);
+        ReloadStore();
+        std::optional<GameData> game;
+        ASSERT_NO_THROW(game.emplace());
+        EXPECT_EQ(game->GetValue(GameDataKey::BEST_SCORE), "0");
+        EXPECT_EQ(game->GetValue(GameDataKey::SETTING_SOUND), "0");
+        EXPECT_EQ(OnDisk(GameDataKey::BEST_SCORE), "WWomMvIvOC0=");
+    }
+}
+
+TEST_F(SavedDataTest, CorruptPreferenceFileGivesDefaultsAndIsKeptAside) {
+    const std::string corrupt = "{\"\xEF\xBF\xBD\": \"heSJFxXml84=\", ";
+    TempFolder::Write(dir / "prefs.json", corrupt);
+    ReloadStore();
+    std::optional<GameData> game;
+    ASSERT_NO_THROW(game.emplace());
+    EXPECT_EQ(game->GetValue(GameDataKey::SETTING_SOUND), "1");
+    EXPECT_EQ(game->GetValue(GameDataKey::BEST_SCORE), "0");
+    EXPECT_EQ(TempFolder::Read(dir / "prefs.json.bad"), corrupt);
+    EXPECT_EQ(OnDisk(GameDataKey::SETTING_SOUND), "heSJFxXml84=");
+    EXPECT_EQ(OnDisk(GameDataKey::BEST_SCORE), "WWomMvIvOC0=");
+}
+
+TEST_F(SavedDataTest, WriteBlockedByAFolderKeepsThePreviousFile) {
+    GameData game;
+    game.SetValue(GameDataKey::BEST_SCORE, "42");
+    const std::string before = TempFolder::Read(dir / "prefs.json");
+
+    std::filesystem::create_directory(dir / "prefs.json.tmp");
+    ASSERT_NO_THROW(game.SetValue(GameDataKey::BEST_SCORE, "43"));
+    EXPECT_EQ(game.GetValue(GameDataKey::BEST_SCORE), "43");
+    EXPECT_EQ(TempFolder::Read(dir / "prefs.json"), before);
+    std::filesystem::remove(dir / "prefs.json.tmp");
+}
+
+TEST_F(SavedDataTest, WriteIntoAReadOnlyFolderKeepsThePreviousFile) {
+    GameData game;
+    game.SetValue(GameDataKey::BEST_SCORE, "42");
+    const std::string before = TempFolder::Read(dir / "prefs.json");
+    if (!dir.MakeReadOnly()) GTEST_SKIP() << "a read-only folder is still writable for this user";
+    ASSERT_NO_THROW(game.SetValue(GameDataKey::BEST_SCORE, "44"));
+    ASSERT_NO_THROW(game.AllSaveData());
+    EXPECT_EQ(TempFolder::Read(dir / "prefs.json"), before);
+}
+
+TEST_F(SavedDataTest, DeleteKeyRemovesOnlyThatEntry) {
+    GameData game;
+    EncryptPlayerPrefs::DeleteKey("BEST_SCORE");
+    EXPECT_EQ(EncryptPlayerPrefs::GetString("BEST_SCORE"), std::nullopt);
+    EXPECT_EQ(OnDisk(GameDataKey::BEST_SCORE), std::nullopt);
+    EXPECT_EQ(OnDisk(GameDataKey::SETTING_SOUND), "heSJFxXml84=");
+    EncryptPlayerPrefs::DeleteKey("BEST_SCORE"); // nothing left to delete: no effect
+    EXPECT_EQ(engine::PrefStore::Current().Entries().size(), 1u);
+}
+
+TEST_F(SavedDataTest, EveryWriteIsTracedWithItsStoredText) {
+    std::vector<nlohmann::json> writes;
+    engine::Trace::AddListener([&](const nlohmann::json& e) {
+        if (e["ev"] == "pref_write") writes.push_back(e);
+    });
+    GameData game;                                  // start-up writes both values back
+    game.SetValue(GameDataKey::SETTING_SOUND, "1"); // written again, same text
+    game.SetValue(GameDataKey::BEST_SCORE, " 42");  // stored as 42
+
+    ASSERT_EQ(writes.size(), 4u);
+    EXPECT_EQ(writes[0]["name"], "SETTING_SOUND");
+    EXPECT_EQ(writes[0]["value"], "heSJFxXml84=");
+    EXPECT_EQ(writes[1]["name"], "BEST_SCORE");
+    EXPECT_EQ(writes[1]["value"], "WWomMvIvOC0=");
+    EXPECT_EQ(writes[2]["value"], writes[0]["value"]);
+    EXPECT_EQ(writes[3]["name"], "BEST_SCORE");
+    EXPECT_EQ(writes[3]["value"], "LhwnIAJm0Mk=");
+}

@@ -192,7 +192,6 @@ void App::SwitchScene(const std::string& name) {
     m_building = m_active.get();
     Build([&] { it->second(*m_active); });
     m_building = nullptr;
-    m_fixedAccumulator = 0;
     Trace::Emit("scene_switch", {{"scene", name}});
     for (System* s : m_systems) s->OnSceneSwitched();
 }

@@ -1,0 +1,58 @@
+// Same inputs, same results: a scripted drop of 30 pieces, run in fresh worlds, must leave every
+// Transform bit for bit where the previous run left it.
+#include "PhysicsFixture.h"
+
+#include "engine/core/Random.h"
+
+#include <bit>
+#include <cstdint>
+
+using namespace physics_test;
+
+namespace {
+
+std::uint64_t Mix(std::uint64_t hash, float value) {
+    // FNV-1a over the float's bits.
+    std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
+    for (int i = 0; i < 4; ++i) {
+        hash ^= (bits >> (8 * i)) & 0xFFu;
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+std::uint64_t ScriptedDrop(std::uint32_t seed) {
+    App app;
+    PhysicsWorld physics;
+    app.AddSystem(physics);
+    Random::Seed(seed);
+    auto& ground = GameObject::Create("ground");
+    ground.AddComponent<BoxCollider2D>(Vector2{12, 1});
+    for (int piece = 0; piece < 30; ++piece) {
+        auto& o = GameObject::Create("piece" + std::to_string(piece));
+        o.GetTransform().SetPosition({Random::Range(-2.0f, 2.0f), 8, 0});
+        o.GetTransform().SetRotation(Random::Range(-30.0f, 30.0f));
+        auto& body = o.AddComponent<Rigidbody2D>();
+        body.SetMass(Random::Range(0.5f, 2.0f));
+        o.AddComponent<BoxCollider2D>(Vector2{1.3f, 1.0f});
+        for (int f = 0; f < 12; ++f)
+            app.Frame(kFrame);
+    }
+    for (int f = 0; f < 240; ++f)
+        app.Frame(kFrame);
+
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const auto& o : app.ActiveScene().Objects()) {
+        Vector3 p = o->GetTransform().Position();
+        hash = Mix(Mix(Mix(hash, p.x), p.y), o->GetTransform().Rotation());
+    }
+    return hash;
+}
+
+TEST(PhysicsDeterminism, ScriptedDropRepeatsExactly) {
+    std::uint64_t first = ScriptedDrop(7);
+    EXPECT_EQ(ScriptedDrop(7), first);
+    EXPECT_NE(ScriptedDrop(8), first); // the hash does see the pieces
+}
+
+} // namespace

@@ -1,0 +1,3 @@
+#include "play/Ground.h"
+
+

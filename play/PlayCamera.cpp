@@ -1,0 +1,4 @@
+#include "play/PlayCamera.h"
+
+void PlayCamera::SetMove(float) {}
+void PlayCamera::SetGameOver(float) {}

@@ -1,0 +1,158 @@
+#include "play/PlayScene.h"
+
+#include "core/AlertManager.h"
+#include "core/Config.h"
+#include "core/GameManager.h"
+#include "core/NumberText.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/core/App.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
+#include "engine/core/Trace.h"
+#include "engine/render/Renderer.h"
+#include "play/Ground.h"
+#include "play/PlayCamera.h"
+#include "play/Player.h"
+#include "play/ZibboItem.h"
+#include "screens/GameOverUI.h"
+#include "screens/HomePanel.h"
+#include "screens/PauseUI.h"
+#include "screens/PlayPanel.h"
+#include "services/AdNetworkManager.h"
+#include "services/GameBannerPopup.h"
+#include "services/SocialManager.h"
+
+using engine::GameObject;
+
+PlayScene& PlayScene::Instance() {
+    if (auto* live = GameObject::FindObjectOfType<PlayScene>()) return *live;
+    return GameObject::Create("PlayScene").AddComponent<PlayScene>();
+}
+
+void PlayScene::Start() { SetPlayState(::PlayState::HOME); }
+
+void PlayScene::Update() { UpdateGameQuit(); }
+
+void PlayScene::OnDisable() {
+    m_zibboItemList.clear();
+    m_zibboItemListAlive = false;
+}
+
+void PlayScene::OnApplicationPause(bool paused) {
+    if (paused && m_playState == ::PlayState::PLAY) SetPlayState(::PlayState::PAUSE);
+}
+
+void PlayScene::SetPlayState(::PlayState state) {
+    if (state == m_playState) return;
+    m_playState = state;
+    engine::Trace::Emit("PlayState", {{"value", ToString(state)}});
+    GameManager& gm = GameManager::Instance();
+    switch (state) {
+    case ::PlayState::HOME: {
+        gm.PlayBGM(BGM::OPENING, false, 0);
+        auto opening = gm.GetBGMClip(BGM::OPENING);
+        gm.PlayBGM(BGM::MAIN, true, opening ? opening->Length() : 0.0f);
+        ShowLoadingUI(false);
+        if (m_player) m_player->SetPlayerState(PlayerState::HOME);
+        m_scoreSafe = SafeInt(0);
+        if (m_gameBannerPopup) m_gameBannerPopup->ShowGameBannerPopup();
+        AdNetworkManager::Instance().RequestAd(AdNetworkManager::AdType::INTERSTITIAL);
+        break;
+    }
+    case ::PlayState::READY:
+        SocialManager::Instance().InitTopPercent(Config::LEADERBOARD_STRING);
+        if (m_player) m_player->SetPlayerState(PlayerState::READY);
+        if (m_homePanel) m_homePanel->SetMoveUI();
+        if (m_ground) m_ground->SetIsMove(true);
+        m_zibboTopY = 0;
+        Invoke(&PlayScene::InvokePlayStart, 1.0f);
+        break;
+    case ::PlayState::PLAY:
+        if (m_player) m_player->SetPlayerState(PlayerState::PLAY);
+        if (m_playPanel) m_playPanel->ShowUI();
+        break;
+    case ::PlayState::PAUSE:
+        if (m_pauseUI) m_pauseUI->ShowPauseUI();
+        break;
+    case ::PlayState::GAMEOVER:
+        if (m_player) m_player->SetPlayerState(PlayerState::GAMEOVER);
+        if (m_playPanel) m_playPanel->GetGameObject().SetActive(false);
+        if (m_playCamera) m_playCamera->SetGameOver(-1.5f);
+        StartCoroutine(CGameOver());
+        break;
+    case ::PlayState::NONE:
+    case ::PlayState::RESULT:
+        break;
+    }
+}
+
+void PlayScene::ShowLoadingUI(bool isShow) {
+    if (m_loadingUIObj && m_loadingUIObj->ActiveSelf() != isShow) m_loadingUIObj->SetActive(isShow);
+}
+
+void PlayScene::MoveCamera() {
+    if (m_playCamera) m_playCamera->SetMove(m_zibboTopY);
+}
+
+void PlayScene::SetScore(const std::string& score) {
+    engine::Trace::Emit("score", {{"value", score}});
+    if (m_playPanel) m_playPanel->SetScore(score);
+}
+
+void PlayScene::PlusScore() {
+    m_scoreSafe = m_scoreSafe + SafeInt(1);
+    SetScore(m_scoreSafe.ToString());
+}
+
+void PlayScene::BounceGround() {
+    if (m_ground) m_ground->ShowAnimBounce();
+}
+
+engine::Camera* PlayScene::GetCamera() { return m_playCamera ? m_playCamera->m_camera : nullptr; }
+
+bool PlayScene::SaveBestScore() {
+    GameManager& gm = GameManager::Instance();
+    int best = ParseInt32(gm.GetData(GameDataKey::BEST_SCORE)).value_or(0);
+    if (m_scoreSafe.GetValue() > best) {
+        gm.SetData(GameDataKey::BEST_SCORE, m_scoreSafe.ToString());
+        return true;
+    }
+    return false;
+}
+
+void PlayScene::InvokePlayStart() { SetPlayState(::PlayState::PLAY); }
+
+void PlayScene::UpdateGameQuit() {
+    if (m_playState != ::PlayState::HOME || !engine::Input::BackPressed()) return;
+    AlertManager::Instance().ShowDialog("", GameManager::Instance().GetLanguageText(LanguageTextType::EXIT_GAME),
+                                        AlertType::YES_OR_NO, [] { engine::App::Current().Quit(); }, nullptr);
+}
+
+void PlayScene::ShowResult() {
+    std::string score = m_scoreSafe.ToString();
+    bool isBest = SaveBestScore();
+    if (m_gameOverUI) m_gameOverUI->ShowGameOverUI(score, isBest);
+}
+
+engine::Task PlayScene::CGameOver() {
+    GameManager& gm = GameManager::Instance();
+    if (auto* renderer = engine::Renderer::Current()) renderer->RequestScreenshot(gm.ScreenShotPath());
+    if (m_ground) m_ground->ShowAnimGameOver();
+    co_await engine::WaitForSeconds{0.25f};
+
+    GameManager::Instance().StopSound();
+    for (ZibboItem* item : m_zibboItemList) item->ZibboGameOver();
+    GameManager::Instance().PlaySound(Sound::DISPERSE, false);
+    co_await engine::WaitForSeconds{1.0f};
+
+    SocialManager::Instance().ReportScore(m_scoreSafe.GetValue(), Config::LEADERBOARD_STRING);
+    GameManager& manager = GameManager::Instance();
+    manager.SetAdCount(manager.AdCount() + 1);
+    manager.SetAdCount(manager.AdCount() % 2);
+    if (manager.AdCount() != 0) {
+        ShowResult();
+    } else {
+        AdNetworkManager::Instance().ShowInterstitial([this] { ShowResult(); });
+    }
+    co_await engine::NextFrame{};
+}

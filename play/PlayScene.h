@@ -1,0 +1,75 @@
+#pragma once
+// Owner of one round: the round's states (HOME -> READY -> PLAY <-> PAUSE -> GAMEOVER), the list
+// of the round's pieces, the height of the highest landed piece, the masked score and the timed
+// game-over sequence. Every round starts from a fresh load of the play scene.
+#include "core/GameEnums.h"
+#include "engine/core/Component.h"
+#include "play/SafeInt.h"
+
+#include <string>
+#include <vector>
+
+namespace engine {
+class Camera;
+class GameObject;
+} // namespace engine
+class PlayCamera;
+class Player;
+class HomePanel;
+class PlayPanel;
+class GameOverUI;
+class PauseUI;
+class Ground;
+class GameBannerPopup;
+class ZibboItem;
+
+class PlayScene : public engine::Component {
+public:
+    // The live controller; creates an object named "PlayScene" with a new one when none exists.
+    static PlayScene& Instance();
+
+    // The round's pieces in creation order; null once the scene has been unloaded.
+    std::vector<ZibboItem*>* ZibboItemList() { return m_zibboItemListAlive ? &m_zibboItemList : nullptr; }
+    float ZibboTopY() const { return m_zibboTopY; }
+    void SetZibboTopY(float y) { m_zibboTopY = y; }
+    ::PlayState GetPlayState() const { return m_playState; }
+    void SetPlayState(::PlayState state);
+    int Score() const { return m_scoreSafe.GetValue(); }
+
+    void ShowLoadingUI(bool isShow);
+    void MoveCamera();
+    void SetScore(const std::string& score);
+    void PlusScore();
+    void BounceGround();
+    engine::Camera* GetCamera();
+
+    // Set in the scene.
+    PlayCamera* m_playCamera = nullptr;
+    Player* m_player = nullptr;
+    HomePanel* m_homePanel = nullptr;
+    PlayPanel* m_playPanel = nullptr;
+    GameOverUI* m_gameOverUI = nullptr;
+    PauseUI* m_pauseUI = nullptr;
+    engine::GameObject* m_loadingUIObj = nullptr;
+    Ground* m_ground = nullptr;
+    GameBannerPopup* m_gameBannerPopup = nullptr;
+
+protected:
+    void Start() override;
+    void Update() override;
+    void OnDisable() override;
+    void OnApplicationPause(bool paused) override;
+
+private:
+    bool SaveBestScore();
+    void InvokePlayStart();
+    void UpdateGameQuit();
+    void ShowResult();
+    engine::Task CGameOver();
+
+    std::vector<ZibboItem*> m_zibboItemList;
+    bool m_zibboItemListAlive = true;
+    float m_zibboTopY = 0;
+    SafeInt m_scoreSafe;
+    ::PlayState m_playState = ::PlayState::NONE;
+};

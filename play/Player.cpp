@@ -1,0 +1,3 @@
+#include "play/Player.h"
+
+

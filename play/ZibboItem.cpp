@@ -1,0 +1,3 @@
+#include "play/ZibboItem.h"
+
+

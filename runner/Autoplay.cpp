@@ -1,0 +1,3 @@
+#include "runner/Autoplay.h"
+
+void Autoplay::BeforeFrame() {}

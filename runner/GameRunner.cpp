@@ -1,0 +1,198 @@
+#include "runner/GameRunner.h"
+
+#include "core/GameSettings.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/App.h"
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/core/Trace.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/Dialogs.h"
+#include "engine/platform/Paths.h"
+#include "engine/platform/SystemLanguage.h"
+#include "engine/platform/Window.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Screen.h"
+#include "engine/render/SpriteLibrary.h"
+#include "engine/sdk/GameServices.h"
+#include "engine/sdk/GameServicesQueue.h"
+#include "engine/storage/Files.h"
+#include "engine/storage/PrefStore.h"
+#include "engine/ui/UI.h"
+#include "runner/Autoplay.h"
+#include "runner/InputScript.h"
+#include "scenes/Scenes.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <ctime>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+// Headless runs have no event pump: this starts each frame's input instead.
+class HeadlessInput : public engine::System {
+public:
+    void BeforeFrame() override { engine::Input::BeginFrame(); }
+};
+
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "zibbo: %s\n", message.c_str());
+    return 2;
+}
+
+} // namespace
+
+struct GameRunner::Parts {
+    std::unique_ptr<engine::App> app;
+    std::unique_ptr<HeadlessInput> headlessInput;
+    std::unique_ptr<InputScriptPlayer> script;
+    std::unique_ptr<Autoplay> autoplay;
+    std::unique_ptr<engine::PhysicsWorld> physics;
+    std::unique_ptr<engine::Renderer> renderer;
+    engine::UI ui;
+    bool sdl = false;
+    std::int64_t frames = 0;
+};
+
+GameRunner::GameRunner(Options options) : m_options(std::move(options)), m_parts(std::make_unique<Parts>()) {}
+
+GameRunner::~GameRunner() {
+    if (!m_parts) return;
+    auto& p = *m_parts;
+    if (p.app) {
+        p.app.reset();
+    }
+    p.script.reset();
+    p.autoplay.reset();
+    p.renderer.reset();
+    p.physics.reset();
+    engine::Dialogs::Shutdown();
+    engine::Audio::Shutdown();
+    engine::Trace::CloseFile();
+    if (p.sdl) SDL_Quit();
+}
+
+engine::App& GameRunner::GetApp() { return *m_parts->app; }
+
+int GameRunner::Setup() {
+    const Options& o = m_options;
+    auto& p = *m_parts;
+    if (o.headless) {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+    }
+
+    GameSettings settings;
+    if (!o.settingsFile.empty()) {
+        std::string error;
+        auto loaded = GameSettings::Load(o.settingsFile, error);
+        if (!loaded) return Fail(error);
+        settings = *loaded;
+    } else {
+        settings = GameSettings::LoadDefaultLocation();
+    }
+
+    std::vector<InputStep> steps;
+    if (!o.inputFile.empty()) {
+        auto text = engine::Files::ReadAll(o.inputFile);
+        if (!text) return Fail("cannot read the input script " + o.inputFile);
+        auto parsed = ParseInputScript(*text);
+        if (auto* err = std::get_if<InputScriptError>(&parsed)) return Fail(err->message);
+        steps = std::get<std::vector<InputStep>>(std::move(parsed));
+    }
+    if (!o.traceFile.empty() && !engine::Trace::OpenFile(o.traceFile))
+        return Fail("cannot write the trace file " + o.traceFile);
+
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
+        return Fail(std::string("cannot start SDL: ") + SDL_GetError());
+    p.sdl = true;
+
+    std::string dataDir = o.dataDir.empty() ? engine::Paths::DefaultPersistentDataPath() : o.dataDir;
+    if (!engine::Paths::SetPersistentDataPath(dataDir)) return Fail("cannot use the data folder " + dataDir);
+    engine::Paths::SetAssetRoot(o.assetDir.empty() ? engine::Paths::DefaultAssetRoot() : o.assetDir);
+    if (!engine::Files::IsDirectory(engine::Paths::AssetRoot() + "/data"))
+        engine::Log::Warning("no game data under " + engine::Paths::AssetRoot() + "; pictures and texts will be missing");
+    engine::SpriteLibrary::SetAssetRoot(engine::Paths::AssetRoot());
+    engine::PrefStore::Open(engine::Paths::PersistentDataPath());
+    settings.Apply();
+
+    engine::Random::Seed(o.seed ? *o.seed : (o.headless ? 1u : static_cast<std::uint32_t>(std::time(nullptr))));
+    if (!o.lang.empty()) engine::Language::SetOverride(o.lang);
+    engine::Screen::SetDeviceSize(o.screenW, o.screenH);
+
+    p.app = std::make_unique<engine::App>();
+    engine::App& app = *p.app;
+    auto kind = !o.headless ? engine::RendererKind::Window
+                            : (o.render ? engine::RendererKind::Software : engine::RendererKind::None);
+    p.renderer = engine::Renderer::Create(kind, o.screenW, o.screenH);
+    if (!p.renderer) return Fail("cannot open the game's window");
+    if (kind == engine::RendererKind::Window && p.renderer->GetWindow()) {
+        app.AddSystem(*p.renderer->GetWindow());
+    } else {
+        p.headlessInput = std::make_unique<HeadlessInput>();
+        app.AddSystem(*p.headlessInput);
+    }
+    if (!steps.empty()) {
+        p.script = std::make_unique<InputScriptPlayer>(std::move(steps));
+        app.AddSystem(*p.script);
+    }
+    if (o.autoplay) {
+        p.autoplay = std::make_unique<Autoplay>(o.autoplayAccuracy);
+        app.AddSystem(*p.autoplay);
+    }
+    app.AddSystem(p.ui);
+    p.physics = std::make_unique<engine::PhysicsWorld>();
+    app.AddSystem(*p.physics);
+    engine::Dialogs::Init(o.headless);
+    app.AddSystem(engine::Dialogs::AnswerSystem());
+    app.AddSystem(engine::GameServices::Callbacks());
+    app.AddSystem(*p.renderer);
+    engine::Audio::Init(o.headless);
+
+    RegisterScenes(app);
+    app.LoadScene("Boot");
+    return 0;
+}
+
+bool GameRunner::Finished() const {
+    const auto& p = *m_parts;
+    if (!p.app || p.app->QuitRequested()) return true;
+    if (m_options.frames && p.frames >= *m_options.frames) return true;
+    if (m_options.seconds && engine::Time::UnscaledTime() + 1e-9 >= *m_options.seconds) return true;
+    return false;
+}
+
+void GameRunner::Step() {
+    m_parts->app->Frame(m_options.dt);
+    ++m_parts->frames;
+}
+
+int GameRunner::Run() {
+    auto& p = *m_parts;
+    if (m_options.headless) {
+        while (!Finished()) Step();
+        return 0;
+    }
+    using Clock = std::chrono::steady_clock;
+    const auto frameTime = std::chrono::microseconds(1000000 / 60);
+    auto last = Clock::now();
+    auto next = last + frameTime;
+    while (!Finished()) {
+        auto now = Clock::now();
+        float dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+        p.app->Frame(dt > 0.1f ? 0.1f : dt);
+        ++p.frames;
+        // Keep to 60 frames a second even where vsync is off (software renderer, some drivers).
+        std::this_thread::sleep_until(next);
+        next += frameTime;
+        if (next < Clock::now()) next = Clock::now() + frameTime;
+    }
+    return 0;
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The executable's shell: sets up the platform (paths, settings, trace, audio, window or headless
+// rendering, dialogs), builds the engine systems, loads the first scene and runs frames until the
+// game quits or the --frames/--seconds limit is reached.
+#include "runner/Options.h"
+
+#include <memory>
+
+namespace engine {
+class App;
+}
+
+class GameRunner {
+public:
+    explicit GameRunner(Options options);
+    ~GameRunner();
+    GameRunner(const GameRunner&) = delete;
+    GameRunner& operator=(const GameRunner&) = delete;
+
+    // Prepares everything up to the first scene. Returns 0, or an exit code (2) after printing
+    // a message when an outside input (settings, script, trace path) is unusable.
+    int Setup();
+    // Runs frames; returns the process exit code.
+    int Run();
+    // One frame (tests drive the game frame by frame).
+    void Step();
+    engine::App& GetApp();
+    bool Finished() const;
+
+private:
+    struct Parts;
+    Options m_options;
+    std::unique_ptr<Parts> m_parts;
+};

@@ -1,0 +1,94 @@
+#include "runner/Options.h"
+
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <map>
+
+namespace {
+
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+    if (text.empty()) return false;
+    const char* end = text.data() + text.size();
+    auto [p, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && p == end;
+}
+
+bool ParseScreen(const std::string& text, int& w, int& h) {
+    auto x = text.find_first_of("xX");
+    if (x == std::string::npos) return false;
+    return ParseNumber(text.substr(0, x), w) && ParseNumber(text.substr(x + 1), h) && w > 0 && h > 0 &&
+           w <= 16384 && h <= 16384;
+}
+
+} // namespace
+
+std::string UsageText() {
+    return "usage: zibbo [options]\n"
+           "  --headless            run without a window or audio device, at a fixed frame time\n"
+           "  --render              draw frames in headless mode (real screenshots)\n"
+           "  --autoplay[=ACC]      a bot plays round after round (accuracy 0..1, default 0.9)\n"
+           "  --data-dir DIR        persistent data folder\n"
+           "  --settings FILE       settings file (JSON)\n"
+           "  --seed N              seed of the shared random generator\n"
+           "  --frames N            stop after N frames\n"
+           "  --seconds S           stop after S seconds (unscaled)\n"
+           "  --dt S                frame time of headless runs (default 1/60)\n"
+           "  --screen WxH          device screen size to emulate\n"
+           "  --lang CODE           system language (en, ko, ja, zh-Hant, zh-Hans, de, ...)\n"
+           "  --input FILE          scripted input (JSON array of steps)\n"
+           "  --trace FILE          write the event trace (JSON lines)\n"
+           "  --assets DIR          asset folder (default: assets next to the executable)\n"
+           "  --help                this text\n";
+}
+
+std::variant<Options, OptionsError> ParseOptions(const std::vector<std::string>& args) {
+    Options o;
+    using Setter = std::function<bool(const std::string&)>;
+    const std::map<std::string, Setter> valued{
+        {"--data-dir", [&](const std::string& v) { o.dataDir = v; return !v.empty(); }},
+        {"--settings", [&](const std::string& v) { o.settingsFile = v; return !v.empty(); }},
+        {"--input", [&](const std::string& v) { o.inputFile = v; return !v.empty(); }},
+        {"--trace", [&](const std::string& v) { o.traceFile = v; return !v.empty(); }},
+        {"--lang", [&](const std::string& v) { o.lang = v; return !v.empty(); }},
+        {"--assets", [&](const std::string& v) { o.assetDir = v; return !v.empty(); }},
+        {"--seed", [&](const std::string& v) { std::uint32_t s; return ParseNumber(v, s) && (o.seed = s, true); }},
+        {"--frames", [&](const std::string& v) { std::int64_t f; return ParseNumber(v, f) && f >= 0 && (o.frames = f, true); }},
+        {"--seconds", [&](const std::string& v) { double s; return ParseNumber(v, s) && std::isfinite(s) && s >= 0 && (o.seconds = s, true); }},
+        {"--dt", [&](const std::string& v) { float d; return ParseNumber(v, d) && d > 0 && d <= 1 && (o.dt = d, true); }},
+        {"--screen", [&](const std::string& v) { return ParseScreen(v, o.screenW, o.screenH) && (o.screenGiven = true); }},
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string arg = args[i];
+        std::string value;
+        bool hasInlineValue = false;
+        if (auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = arg.substr(eq + 1);
+            arg = arg.substr(0, eq);
+            hasInlineValue = true;
+        }
+        if (arg == "--headless" && !hasInlineValue) o.headless = true;
+        else if (arg == "--render" && !hasInlineValue) o.render = true;
+        else if (arg == "--help" || arg == "-h") o.help = true;
+        else if (arg == "--autoplay") {
+            o.autoplay = true;
+            if (hasInlineValue) {
+                float a;
+                if (!ParseNumber(value, a) || a < 0 || a > 1)
+                    return OptionsError{"--autoplay: the accuracy must be a number from 0 to 1, not '" + value + "'"};
+                o.autoplayAccuracy = a;
+            }
+        } else if (auto it = valued.find(arg); it != valued.end()) {
+            if (!hasInlineValue) {
+                if (i + 1 >= args.size()) return OptionsError{arg + " needs a value"};
+                value = args[++i];
+            }
+            if (!it->second(value)) return OptionsError{arg + ": malformed value '" + value + "'"};
+        } else {
+            return OptionsError{"unknown option '" + args[i] + "'"};
+        }
+    }
+    if (o.frames && o.seconds) return OptionsError{"--frames and --seconds cannot be used together"};
+    return o;
+}

@@ -1,0 +1,35 @@
+#pragma once
+// Command-line options of the zibbo executable (window or headless).
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+struct Options {
+    bool headless = false;
+    bool render = false;   // draw frames in headless mode (software renderer), so screenshots are real
+    bool autoplay = false; // a bot plays round after round
+    float autoplayAccuracy = 0.9f; // 0..1: how well the bot times its taps
+    std::string dataDir;   // persistent data folder; empty = the platform's
+    std::string settingsFile;
+    std::string inputFile;
+    std::string traceFile;
+    std::string lang;      // system language override (en, ko, ja, zh-Hant, zh-Hans, de, ...)
+    std::string assetDir;  // empty = "assets" next to the executable
+    std::optional<std::uint32_t> seed;
+    std::optional<std::int64_t> frames;
+    std::optional<double> seconds;
+    int screenW = 640, screenH = 1136;
+    bool screenGiven = false;
+    float dt = 1.0f / 60.0f;
+    bool help = false;
+};
+
+struct OptionsError {
+    std::string message;
+};
+
+// Parses argv[1..]; an unknown option or a malformed value gives an error that names it.
+std::variant<Options, OptionsError> ParseOptions(const std::vector<std::string>& args);
+std::string UsageText();

@@ -1,0 +1,3 @@
+#include "screens/HomePanel.h"
+
+void HomePanel::OnTouchButton(const std::string&) {}

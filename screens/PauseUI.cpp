@@ -1,0 +1,3 @@
+#include "screens/PauseUI.h"
+
+void PauseUI::OnTouchButton(const std::string&) {}

@@ -1,0 +1,3 @@
+#include "services/GameBannerPopup.h"
+
+

@@ -1,0 +1,75 @@
+// Command-line options and scripted input: what is accepted, and the message for what is not.
+#include "runner/InputScript.h" // parse only
+#include "runner/Options.h"
+
+#include <gtest/gtest.h>
+
+TEST(Options, ParsesEveryOption) {
+    auto r = ParseOptions({"--headless", "--render", "--data-dir", "/tmp/d", "--settings=s.json", "--seed", "42",
+                           "--frames", "600", "--screen", "1080x1920", "--lang", "ko", "--input", "in.json",
+                           "--trace", "t.jsonl", "--autoplay=0.5", "--dt", "0.02"});
+    ASSERT_TRUE(std::holds_alternative<Options>(r));
+    const Options& o = std::get<Options>(r);
+    EXPECT_TRUE(o.headless && o.render && o.autoplay);
+    EXPECT_EQ(o.dataDir, "/tmp/d");
+    EXPECT_EQ(o.settingsFile, "s.json");
+    EXPECT_EQ(*o.seed, 42u);
+    EXPECT_EQ(*o.frames, 600);
+    EXPECT_EQ(o.screenW, 1080);
+    EXPECT_EQ(o.screenH, 1920);
+    EXPECT_EQ(o.lang, "ko");
+    EXPECT_FLOAT_EQ(o.autoplayAccuracy, 0.5f);
+    EXPECT_FLOAT_EQ(o.dt, 0.02f);
+}
+
+TEST(Options, RejectsMalformedWithAClearMessage) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* mentions;
+    } cases[] = {
+        {{"--bogus"}, "--bogus"},          {{"--seed"}, "needs a value"},     {{"--seed", "x"}, "--seed"},
+        {{"--screen", "100"}, "--screen"}, {{"--screen", "0x5"}, "--screen"}, {{"--frames", "-1"}, "--frames"},
+        {{"--seconds", "nan"}, "--seconds"}, {{"--autoplay=2"}, "--autoplay"}, {{"--frames", "1", "--seconds", "1"}, "together"},
+    };
+    for (const Case& c : cases) {
+        auto r = ParseOptions(c.args);
+        ASSERT_TRUE(std::holds_alternative<OptionsError>(r)) << c.mentions;
+        EXPECT_NE(std::get<OptionsError>(r).message.find(c.mentions), std::string::npos) << std::get<OptionsError>(r).message;
+    }
+}
+
+TEST(InputScript, ParsesStepsOfEveryKind) {
+    auto r = ParseInputScript(R"([
+        {"at": 1.5, "tap": [320, 900]},
+        {"frame": 10, "button": "START"},
+        {"on": {"ev": "PlayState", "value": "PLAY"}, "delay": 1.2, "tap": [1, 2], "repeat": 3, "every": 30},
+        {"at": 0, "key": "back"}, {"at": 0, "app": "pause"}, {"at": 0, "dialog": "negative"}])");
+    ASSERT_TRUE(std::holds_alternative<std::vector<InputStep>>(r)) << std::get<InputScriptError>(r).message;
+    auto& steps = std::get<std::vector<InputStep>>(r);
+    ASSERT_EQ(steps.size(), 6u);
+    EXPECT_EQ(steps[1].button, "START");
+    EXPECT_EQ(steps[2].when, InputStep::When::On);
+    EXPECT_EQ(steps[2].repeat, 3);
+    EXPECT_EQ(steps[5].action, InputStep::Action::DialogNegative);
+}
+
+TEST(InputScript, RejectsMalformedScripts) {
+    const char* bad[] = {"{}",
+                         "[1]",
+                         "not json",
+                         R"([{"tap": [1, 2]}])",
+                         R"([{"at": 1}])",
+                         R"([{"at": 1, "tap": [1]}])",
+                         R"([{"at": 1, "tapp": [1, 2]}])",
+                         R"([{"at": 1, "key": "home"}])",
+                         R"([{"at": -1, "key": "back"}])",
+                         R"([{"frame": 1.5, "key": "back"}])",
+                         R"([{"at": 1, "on": {"ev": "x"}, "key": "back"}])",
+                         R"([{"on": {}, "key": "back"}])",
+                         R"([{"at": 1, "key": "back", "repeat": 0}])"};
+    for (const char* text : bad) {
+        auto r = ParseInputScript(text);
+        ASSERT_TRUE(std::holds_alternative<InputScriptError>(r)) << text;
+        EXPECT_FALSE(std::get<InputScriptError>(r).message.empty());
+    }
+}

@@ -1,0 +1,35 @@
+# Sounds: every tools/sound/music/*.score and tools/sound/sfx/*.{sfx,score} is rendered by our own
+# synthesiser (zibbo_synth, tools/sound/*.cpp, standard library only) into
+# ${ZIBBO_ASSET_DIR}/sound/<name>.wav. One command per sound, so editing a source renders only
+# that sound again; changing the synthesiser renders them all.
+file(GLOB ZIBBO_SYNTH_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/sound/*.cpp)
+add_executable(zibbo_synth ${ZIBBO_SYNTH_SOURCES})
+zibbo_target_warnings(zibbo_synth)
+# It renders more than a minute of music per source: keep it fast in Debug builds too.
+target_compile_options(zibbo_synth PRIVATE -O2)
+
+file(GLOB ZIBBO_SOUND_SOURCES CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/tools/sound/music/*.score
+  ${CMAKE_SOURCE_DIR}/tools/sound/sfx/*.sfx
+  ${CMAKE_SOURCE_DIR}/tools/sound/sfx/*.score)
+
+set(ZIBBO_SOUND_OUTPUTS)
+set(zibbo_sound_names)
+foreach(src ${ZIBBO_SOUND_SOURCES})
+  get_filename_component(name ${src} NAME_WE)
+  if(name IN_LIST zibbo_sound_names)
+    message(FATAL_ERROR "Two sound sources render to ${name}.wav; sound names must be unique")
+  endif()
+  list(APPEND zibbo_sound_names ${name})
+  set(out ${ZIBBO_ASSET_DIR}/sound/${name}.wav)
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${ZIBBO_ASSET_DIR}/sound
+    COMMAND zibbo_synth ${src} ${out}
+    DEPENDS zibbo_synth ${src}
+    COMMENT "Synthesising sound/${name}.wav"
+    VERBATIM)
+  list(APPEND ZIBBO_SOUND_OUTPUTS ${out})
+endforeach()
+
+add_custom_target(zibbo_sounds DEPENDS ${ZIBBO_SOUND_OUTPUTS})
+add_dependencies(zibbo_assets zibbo_sounds)

@@ -38,6 +38,8 @@ bool Trace::OpenFile(const std::string& path) {
         Log::Error("cannot write the trace file " + path);
         return false;
     }
+    // Line-buffered: tools and tests watch the file while the game runs.
+    std::setvbuf(f, nullptr, _IOLBF, 1 << 16);
     State().file.reset(f);
     return true;
 }
@@ -67,7 +69,12 @@ void Trace::Emit(std::string_view ev, nlohmann::json fields) {
     event["ev"] = ev;
     if (fields.is_object()) event.update(fields);
     if (s.file) {
-        std::string line = event.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        // The file keeps the stamp and the event's name first, so lines read well by eye.
+        nlohmann::ordered_json ordered;
+        for (const char* key : {"f", "t", "gt", "ev"}) ordered[key] = event[key];
+        for (auto& [key, value] : event.items())
+            if (key != "f" && key != "t" && key != "gt" && key != "ev") ordered[key] = value;
+        std::string line = ordered.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
         line.push_back('\n');
         std::fwrite(line.data(), 1, line.size(), s.file.get());
     }

@@ -79,6 +79,7 @@ GameRunner::~GameRunner() {
 }
 
 engine::App& GameRunner::GetApp() { return *m_parts->app; }
+InputScriptPlayer& GameRunner::Script() { return *m_parts->script; }
 
 int GameRunner::Setup() {
     const Options& o = m_options;
@@ -138,10 +139,8 @@ int GameRunner::Setup() {
         p.headlessInput = std::make_unique<HeadlessInput>();
         app.AddSystem(*p.headlessInput);
     }
-    if (!steps.empty()) {
-        p.script = std::make_unique<InputScriptPlayer>(std::move(steps));
-        app.AddSystem(*p.script);
-    }
+    p.script = std::make_unique<InputScriptPlayer>(std::move(steps));
+    app.AddSystem(*p.script);
     if (o.autoplay) {
         p.autoplay = std::make_unique<Autoplay>(o.autoplayAccuracy);
         app.AddSystem(*p.autoplay);

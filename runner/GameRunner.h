@@ -9,6 +9,7 @@
 namespace engine {
 class App;
 }
+class InputScriptPlayer;
 
 class GameRunner {
 public:
@@ -25,6 +26,8 @@ public:
     // One frame (tests drive the game frame by frame).
     void Step();
     engine::App& GetApp();
+    // The scripted input, also for steps added while running.
+    InputScriptPlayer& Script();
     bool Finished() const;
 
 private:

@@ -112,6 +112,14 @@ InputScriptPlayer::InputScriptPlayer(std::vector<InputStep> steps) : m_steps(std
     m_listener = engine::Trace::AddListener([this](const json& e) { OnEvent(e); });
 }
 
+void InputScriptPlayer::Queue(const InputStep& step) {
+    m_steps.push_back(step);
+    m_armed.push_back(step.when == InputStep::When::On);
+    std::size_t i = m_steps.size() - 1;
+    if (step.when == InputStep::When::Frame) m_pending.push_back({i, step.frame, -1, step.repeat});
+    else if (step.when == InputStep::When::At) m_pending.push_back({i, -1, step.at + step.delay, step.repeat});
+}
+
 InputScriptPlayer::~InputScriptPlayer() { engine::Trace::RemoveListener(m_listener); }
 
 void InputScriptPlayer::OnEvent(const json& event) {

@@ -41,6 +41,8 @@ public:
     explicit InputScriptPlayer(std::vector<InputStep> steps);
     ~InputScriptPlayer() override;
     void BeforeFrame() override;
+    // Adds a step while the game runs (tests and tools); it fires like a step of the script.
+    void Queue(const InputStep& step);
 
 private:
     struct Pending {

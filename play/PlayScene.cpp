@@ -131,6 +131,7 @@ void PlayScene::UpdateGameQuit() {
 void PlayScene::ShowResult() {
     std::string score = m_scoreSafe.ToString();
     bool isBest = SaveBestScore();
+    engine::Trace::Emit("result", {{"score", score}, {"best", isBest}});
     if (m_gameOverUI) m_gameOverUI->ShowGameOverUI(score, isBest);
 }
 

@@ -1,9 +1,13 @@
 #pragma once
 // Draws a sprite at its object's world transform. Lower sorting orders are drawn first; equal
 // orders keep creation order. Overlay renderers are drawn after the UI (the scene fade).
+// Without a sprite but with a draw size, it draws a plain rectangle of its colour (centred).
 #include "engine/core/Component.h"
 #include "engine/math/Color.h"
 #include "engine/render/Sprite.h"
+
+#include <cstdint>
+#include <vector>
 
 namespace engine {
 
@@ -23,6 +27,11 @@ public:
     Vector2 DrawSize() const { return m_drawSize; }
     void SetDrawSize(Vector2 size) { m_drawSize = size; }
 
+    // Renderers enabled on active objects, in the order they were enabled (the Renderer sorts).
+    static const std::vector<SpriteRenderer*>& EnabledRenderers();
+    // Increases with every renderer made: equal sorting orders draw in this order.
+    std::uint64_t CreationOrder() const { return m_creationOrder; }
+
 protected:
     void OnEnable() override;
     void OnDisable() override;
@@ -34,6 +43,9 @@ private:
     bool m_flipX = false;
     bool m_overlay = false;
     Vector2 m_drawSize{0, 0};
+    std::uint64_t m_creationOrder = NextCreationOrder();
+
+    static std::uint64_t NextCreationOrder();
 };
 
 } // namespace engine

@@ -1,0 +1,80 @@
+#pragma once
+// Native alert dialogs: a title, a message, a positive button and an optional negative one, each
+// with an action. Show returns at once; the box appears later (desktop: on a dialog thread of
+// its own, the counterpart of the phone's UI thread) and the chosen button's action always runs
+// on the main thread. Leaving a box without a button (Escape, closing it) runs no action.
+//
+// Trace events: "dialog" {title, message, buttons: [captions]} when a box is shown, and
+// "dialog_answer" {title, message, button: caption} when it is answered ("button" is "" and
+// "dismissed" is true when it was left without a button).
+//
+// Everything here is main-thread only. The program registers AnswerSystem() with its App so
+// desktop answers are run at the start of each frame.
+#include "engine/platform/DialogsBackend.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class System;
+
+struct DialogRequest {
+    std::string title;
+    std::string message;
+    std::string positiveCaption;
+    std::string negativeCaption;      // empty: no negative button
+    std::function<void()> onPositive; // may be empty: the button then only closes the box
+    std::function<void()> onNegative;
+    // The button Escape presses on a desktop box. SDL's box can bind Escape only to a button, so
+    // name one whose action does nothing: leaving the box with Escape then runs nothing, as the
+    // back key on a phone's alert. Unset: the box's only button or its negative button when
+    // that button has no action; otherwise Escape is not bound.
+    std::optional<DialogChoice> escapeButton;
+};
+
+// A box that is shown (or queued to be shown) and not answered yet.
+struct OpenDialog {
+    std::uint64_t id = 0;
+    std::string title;
+    std::string message;
+    std::vector<std::string> buttons; // positive caption, then the negative one if any
+};
+
+class Dialogs {
+public:
+    // Chooses the backend: headless records boxes for scripts, desktop shows SDL message boxes.
+    // A second Init shuts the previous backend down first. Show without Init uses headless.
+    static void Init(bool headless);
+    static void Init(std::unique_ptr<DialogsBackend> backend);
+    // Stops the backend and forgets the open boxes without running their actions. It does not
+    // wait for a box the user still has open (see DialogsDesktop).
+    static void Shutdown();
+
+    static void Show(DialogRequest request);
+
+    // Answers the oldest open box as the user would (scripted input {"dialog": ...}), traces it
+    // and runs its action before returning. False, with a log line, when no box is open or the
+    // backend shows real boxes that only the user can answer. "negative" on a one-button box
+    // leaves it without running anything.
+    static bool AnswerOldest(bool positive);
+    // Leaves the oldest open box without a button; runs nothing. Same conditions as AnswerOldest.
+    static bool DismissOldest();
+
+    static std::vector<OpenDialog> Open();
+
+    // Runs the actions of the answers the backend has collected, oldest first. Called by
+    // AnswerSystem() each frame; tests may call it directly.
+    static void RunAnswers();
+    // The engine::System (BeforeFrame) that calls RunAnswers. Owned here; lives for the process.
+    static System& AnswerSystem();
+
+private:
+    static bool AnswerOldestWith(DialogChoice choice);
+    static void Answer(const DialogAnswer& answer);
+};
+
+} // namespace engine

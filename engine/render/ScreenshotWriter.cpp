@@ -1,0 +1,79 @@
+#include "engine/render/ScreenshotWriter.h"
+
+#include "engine/core/Log.h"
+
+#include <SDL_image.h>
+
+#include <filesystem>
+#include <system_error>
+
+namespace engine {
+
+ScreenshotWriter::~ScreenshotWriter() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_stop = true;
+    }
+    m_wake.notify_all();
+    if (m_thread.joinable()) m_thread.join();
+}
+
+void ScreenshotWriter::Submit(std::string path, SurfacePtr frame) {
+    // SDL_image keeps its start-up state unguarded: start PNG support here, before the worker
+    // thread saves while the main thread may be decoding.
+    if (!m_thread.joinable()) IMG_Init(IMG_INIT_PNG);
+    {
+        std::lock_guard lock(m_mutex);
+        m_jobs.push_back({std::move(path), std::move(frame)});
+        ++m_busy;
+        if (!m_thread.joinable()) m_thread = std::thread([this] { Run(); });
+    }
+    m_wake.notify_one();
+}
+
+bool ScreenshotWriter::TakeFinished(std::vector<Finished>& out) {
+    std::lock_guard lock(m_mutex);
+    if (m_finished.empty()) return false;
+    for (auto& f : m_finished)
+        out.push_back(std::move(f));
+    m_finished.clear();
+    return true;
+}
+
+void ScreenshotWriter::WaitIdle() {
+    std::unique_lock lock(m_mutex);
+    m_idle.wait(lock, [this] { return m_busy == 0; });
+}
+
+void ScreenshotWriter::Run() {
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_wake.wait(lock, [this] { return m_stop || !m_jobs.empty(); });
+        if (m_jobs.empty()) return; // stopping with nothing left to write
+        Job job = std::move(m_jobs.front());
+        m_jobs.pop_front();
+        lock.unlock();
+
+        Finished result{job.path, job.frame->w, job.frame->h, false};
+        std::filesystem::path target(job.path);
+        std::error_code ec;
+        if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
+        // Written aside first, so a reader never finds half a picture under the real name.
+        std::string temporary = job.path + ".part";
+        if (IMG_SavePNG(job.frame.get(), temporary.c_str()) == 0) {
+            std::filesystem::rename(temporary, target, ec);
+            result.written = !ec;
+            if (ec) Log::Error("cannot store the screenshot " + job.path + ": " + ec.message());
+        } else {
+            Log::Error("cannot write the screenshot " + job.path + ": " + IMG_GetError());
+            std::filesystem::remove(temporary, ec);
+        }
+        job.frame.reset();
+
+        lock.lock();
+        m_finished.push_back(std::move(result));
+        if (--m_busy == 0) m_idle.notify_all();
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,74 @@
+#pragma once
+// The game-services client shipped on desktop: a local player who is signed in from the start,
+// and leaderboards and achievements kept in "leaderboard.json" in the persistent data folder.
+// Each board keeps the player's best scores (at most kKeptScores, best first, with dates); its
+// first entry is the all-time best. The file is written atomically after every change; a file
+// that does not parse is set aside as "leaderboard.json.bad" and the service starts empty.
+// Answers arrive on the next frame through GameServices::Callbacks(). Main thread only.
+#include "engine/sdk/GameServices.h"
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class GameServicesLocal : public GameServices {
+public:
+    static constexpr int kKeptScores = 20;
+    static constexpr const char* kFileName = "leaderboard.json";
+    static constexpr const char* kPlayerName = "You";
+
+    // Opens the game's panel listing a board's best scores, best first.
+    using LeaderboardScreen = std::function<void(const std::vector<Score>& scores)>;
+
+    // `file` empty: kFileName in the persistent data folder as it is at the first call.
+    explicit GameServicesLocal(std::filesystem::path file = {});
+
+    // The screen ShowLeaderboardUI opens; without one it only logs. Shared by every instance.
+    static void SetLeaderboardScreen(LeaderboardScreen screen);
+
+    bool IsAuthenticated() const override { return m_signedIn; }
+    void Authenticate(ResultCallback callback) override;
+    void SignOut() override;
+    void ReportScore(std::int64_t score, const std::string& boardId, ResultCallback callback) override;
+    void LoadScores(const std::string& boardId, LeaderboardStart start, int rows,
+                    LeaderboardCollection collection, LeaderboardTimeSpan span,
+                    ScoresCallback callback) override;
+    void ShowLeaderboardUI(const std::string& boardId) override;
+    void ShowAchievementsUI() override;
+    void ReportProgress(const std::string& achievementId, double progress, ResultCallback callback) override;
+    void IncrementAchievement(const std::string& achievementId, int steps, ResultCallback callback) override;
+    void SetDebugLogging(bool enabled) override { m_debugLogging = enabled; }
+
+    // The board's kept scores, best first, ranked from 1.
+    std::vector<Score> BestScores(const std::string& boardId);
+    const std::filesystem::path& File();
+
+private:
+    struct Entry {
+        std::int64_t value = 0;
+        std::string date;
+    };
+    struct Achievement {
+        double progress = 0;
+        int steps = 0;
+    };
+
+    void Load();
+    void Save();
+    void Debug(const std::string& message) const;
+    static void Answer(ResultCallback callback, bool success);
+
+    std::filesystem::path m_file;
+    bool m_loaded = false;
+    bool m_writable = true; // false when the file exists but could not be read
+    bool m_signedIn = true;
+    bool m_debugLogging = false;
+    std::map<std::string, std::vector<Entry>> m_boards;
+    std::map<std::string, Achievement> m_achievements;
+};
+
+} // namespace engine

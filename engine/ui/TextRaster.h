@@ -1,0 +1,53 @@
+#pragma once
+// Turns UTF-8 text into a picture: picks a font per character (FontLibrary), breaks lines at
+// '\n' and, with a wrap width, between words (and between CJK characters), renders each run of
+// one face with SDL_ttf and composes shadow, outline and text layers. Pixels throughout.
+#include "engine/math/Color.h"
+#include "engine/render/SurfacePtr.h"
+#include "engine/ui/FontLibrary.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class HorizontalAlign { Left, Center, Right };
+enum class VerticalAlign { Top, Middle, Bottom };
+
+struct TextStyle {
+    int pixelSize = 32;
+    bool bold = false;
+    Color color = Color::White();
+    int outline = 0; // pixels; 0 = none
+    Color outlineColor = Color::Black();
+    int shadowX = 0, shadowY = 0; // pixels, y down; both 0 = none
+    Color shadowColor{0, 0, 0, 0.5f};
+    LanguageHint hint = LanguageHint::None;
+    HorizontalAlign align = HorizontalAlign::Center; // of the lines within the block
+    int wrapWidth = 0;                               // pixels; 0 = one line per '\n'
+    float lineSpacing = 1;
+    bool operator==(const TextStyle&) const = default;
+};
+
+class TextRaster {
+public:
+    struct Run {
+        FontFace face;
+        std::size_t begin, end; // codepoint indices
+    };
+    struct Picture {
+        SurfacePtr surface;        // ARGB8888 with straight alpha; null for empty text
+        int pad = 0;               // transparent margin around the text (outline, shadow)
+        int width = 0, height = 0; // the text block without the margin
+    };
+
+    // Invalid bytes become U+FFFD.
+    static std::u32string Decode(std::string_view utf8);
+    // The face of every character, merged into runs (what Render draws with).
+    static std::vector<Run> Runs(std::u32string_view text, LanguageHint hint, bool bold);
+    static Picture Render(std::string_view utf8, const TextStyle& style);
+};
+
+} // namespace engine

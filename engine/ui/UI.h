@@ -1,0 +1,40 @@
+#pragma once
+// Touches for the UI. As a System, its BeforeFrame reads the frame's Input (register it after
+// whatever feeds Input: the window's event pump, scripted input) and drives the buttons: a touch
+// that begins over a button presses it, lifting it over the same button clicks it, so click
+// callbacks run before the Update of that frame. The queries below are answered on demand from
+// the current layout, so they work during Update for touches that began in the same frame.
+// Main thread only.
+#include "engine/core/App.h"
+#include "engine/math/Vector.h"
+
+#include <string_view>
+
+namespace engine {
+
+class Button;
+class Graphic;
+
+class UI : public System {
+public:
+    void BeforeFrame() override;
+    void OnSceneSwitched() override;
+
+    // True when that finger's touch (of this frame) is over an active raycast target of an
+    // active canvas; false when the finger is not down.
+    static bool IsPointerOverUI(int fingerId);
+    // The same for a render-pixel position (origin top-left).
+    static bool IsOverUI(Vector2 screen);
+    // The topmost raycast target under a render-pixel position, or null.
+    static Graphic* Raycast(Vector2 screen);
+    // The button that takes a touch on `graphic`: the first enabled one on it or its ancestors.
+    static Button* ButtonFor(Graphic* graphic);
+    // The active, interactable button whose object has this name (the most recently enabled
+    // one if several do), or null: scripted input's "button": "NAME".
+    static Button* FindActiveButton(std::string_view name);
+
+    // Drops any press held on `button` (it was disabled or destroyed).
+    static void Forget(Button& button);
+};
+
+} // namespace engine

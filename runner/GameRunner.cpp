@@ -167,13 +167,22 @@ bool GameRunner::Finished() const {
     return false;
 }
 
-void GameRunner::Step() {
-    m_parts->app->Frame(m_options.dt);
-    ++m_parts->frames;
+namespace {
+// Set as the program's statics initialise, before main: start-up is measured from here.
+const auto kProcessStart = std::chrono::steady_clock::now();
+} // namespace
+
+void GameRunner::Frame(float dt) {
+    m_parts->app->Frame(dt);
+    if (++m_parts->frames == 1) {
+        double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kProcessStart).count();
+        engine::Trace::Emit("first_frame", {{"ms", ms}});
+    }
 }
 
+void GameRunner::Step() { Frame(m_options.dt); }
+
 int GameRunner::Run() {
-    auto& p = *m_parts;
     if (m_options.headless) {
         while (!Finished()) Step();
         return 0;
@@ -186,8 +195,7 @@ int GameRunner::Run() {
         auto now = Clock::now();
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;
-        p.app->Frame(dt > 0.1f ? 0.1f : dt);
-        ++p.frames;
+        Frame(dt > 0.1f ? 0.1f : dt);
         // Keep to 60 frames a second even where vsync is off (software renderer, some drivers).
         std::this_thread::sleep_until(next);
         next += frameTime;

@@ -31,6 +31,7 @@ public:
     bool Finished() const;
 
 private:
+    void Frame(float dt);
     struct Parts;
     Options m_options;
     std::unique_ptr<Parts> m_parts;

@@ -19,7 +19,7 @@ public:
     static const std::string& TextKey();
 
     // Stores the encrypted `value` under the entry name of `key` and saves the store to disk at
-    // once. When the stored text changes it traces "pref_write" with the plain key name and the
+    // once. Every write traces "pref_write" with the plain key name and the
     // stored Base64 text.
     static void SetString(const std::string& key, const std::string& value);
     // The decrypted text, or no value when there is no entry. An entry that is not Base64, does

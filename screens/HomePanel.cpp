@@ -1,3 +1,39 @@
 #include "screens/HomePanel.h"
 
-void HomePanel::OnTouchButton(const std::string&) {}
+#include "core/GameManager.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Trace.h"
+#include "play/PlayScene.h"
+#include "screens/HomeUI.h"
+#include "screens/OurGamesUI.h"
+#include "services/AnalyticsManager.h"
+
+void HomePanel::OnEnable() {
+    m_trace.SetShown(true);
+}
+void HomePanel::OnDisable() {
+    m_trace.SetShown(false);
+}
+
+void HomePanel::SetMoveUI() {
+    if (m_startBtnObj) m_startBtnObj->SetActive(false);
+    for (HomeUI* element : m_homeUIArray)
+        if (element) element->SetMove();
+    Invoke(&HomePanel::InvokeActiveFalse, kHideDelay);
+}
+
+void HomePanel::InvokeActiveFalse() {
+    GetGameObject().SetActive(false);
+}
+
+void HomePanel::OnTouchButton(const std::string& name) {
+    engine::Trace::Emit("button", {{"panel", "home"}, {"name", name}});
+    GameManager::Instance().PlaySound(Sound::BTN_COMMON, false);
+    if (name == "START") {
+        PlayScene::Instance().SetPlayState(PlayState::READY);
+    } else if (name == "OURGAMES") {
+        if (m_ourGameUI) m_ourGameUI->ShowOurGamesUI();
+        AnalyticsManager::Instance().SendAnalytics("home", "home_bt_ourgames", "button_click");
+    }
+    // "SOUND" only clicks here: the switch on the button does the rest.
+}

@@ -1,13 +1,38 @@
 #pragma once
-// Beginnings of HomePanel: the operations its callers use; the rest of it arrives with its own work.
-#include "core/GameEnums.h"
+// The home screen: the START button, the way to our other games, the sound switch and the
+// elements that slide away when the round starts. Shown when the play scene loads; SetMoveUI
+// (on READY) hides the start button at once, slides the elements away and switches the whole
+// panel off 2 s later. Traces the panel "home" and its "button" presses.
 #include "engine/core/Component.h"
+#include "screens/PanelTrace.h"
 
-#include <functional>
 #include <string>
+#include <vector>
+
+namespace engine {
+class GameObject;
+}
+class HomeUI;
+class OurGamesUI;
 
 class HomePanel : public engine::Component {
 public:
-    void SetMoveUI() {}
+    static constexpr float kHideDelay = 2.0f; // game seconds from SetMoveUI until the panel is off
+
+    void SetMoveUI();
+    // Every press clicks first; "START" starts the round, "OURGAMES" opens our other games.
     void OnTouchButton(const std::string& name);
+
+    std::vector<HomeUI*> m_homeUIArray;          // set in the scene
+    engine::GameObject* m_startBtnObj = nullptr; // set in the scene
+    OurGamesUI* m_ourGameUI = nullptr;           // set in the scene
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    void InvokeActiveFalse();
+
+    PanelTrace m_trace{"home"};
 };

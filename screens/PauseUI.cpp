@@ -1,3 +1,40 @@
 #include "screens/PauseUI.h"
 
-void PauseUI::OnTouchButton(const std::string&) {}
+#include "core/GameManager.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/Trace.h"
+#include "play/PlayScene.h"
+#include "screens/PopupCurve.h"
+
+void PauseUI::Start() {
+    m_started = true;
+    GetGameObject().SetActive(false);
+}
+
+void PauseUI::OnEnable() {
+    if (m_started) m_trace.SetShown(true);
+}
+
+void PauseUI::OnDisable() {
+    // Also when the scene unloads under a paused game (RESTART): the next round runs.
+    engine::Time::SetTimeScale(1);
+    m_trace.SetShown(false);
+}
+
+void PauseUI::ShowPauseUI() {
+    engine::Time::SetTimeScale(0);
+    GetGameObject().SetActive(true);
+    if (m_pauseObj) m_pauseObj->SetActive(true);
+}
+
+void PauseUI::OnTouchButton(const std::string& name) {
+    engine::Trace::Emit("button", {{"panel", "pause"}, {"name", name}});
+    GameManager::Instance().PlaySound(Sound::BTN_COMMON, false);
+    if (name == "CONTINUE") {
+        PlayScene::Instance().SetPlayState(PlayState::PLAY);
+        if (m_popupCurve) m_popupCurve->ClosePopup();
+    } else if (name == "RESTART") {
+        GameManager::Instance().ChangeScene("PlayScene");
+    }
+}

@@ -1,15 +1,30 @@
 #pragma once
-// Beginnings of PlayPanel: the operations its callers use; the rest of it arrives with its own work.
-#include "core/GameEnums.h"
+// The panel over a running round: the score display and the pause button. Starts hidden (it
+// switches itself off on its first frame); the play scene shows it on PLAY and switches it off
+// on GAMEOVER. Traces the panel "play" and its "button" presses.
 #include "engine/core/Component.h"
-#include "engine/core/GameObject.h"
+#include "screens/PanelTrace.h"
 
-#include <functional>
 #include <string>
+
+class ScoreUI;
 
 class PlayPanel : public engine::Component {
 public:
-    void ShowUI() { GetGameObject().SetActive(true); }
-    void SetScore(const std::string&) {}
+    void ShowUI();
+    // `score` is shown exactly as given.
+    void SetScore(const std::string& score);
+    // Every press clicks first; "PAUSE" pauses the round.
     void OnTouchButton(const std::string& name);
+
+    ScoreUI* m_scoreUI = nullptr; // set in the scene
+
+protected:
+    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    PanelTrace m_trace{"play"};
+    bool m_started = false;
 };

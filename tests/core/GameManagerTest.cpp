@@ -72,15 +72,17 @@ TEST_F(Manager, DelayedMusicStartAndItsCancellation) {
     auto delayed = game.Matching({{"ev", "bgm"}, {"action", "delay"}});
     ASSERT_EQ(delayed.size(), 1u);
     double wait = delayed[0]["delay"];
+    // The home screen's sound switch starts MAIN at once as the scene loads; only later starts count.
+    const std::size_t mainBefore = Count({{"ev", "bgm"}, {"action", "play"}, {"clip", "MAIN"}});
     Gm().PlayBGM(BGM::GAMEOVER, false, 0.5f);
     game.Seconds(wait + 0.5);
-    EXPECT_EQ(Count({{"ev", "bgm"}, {"action", "play"}, {"clip", "MAIN"}}), 0u);
+    EXPECT_EQ(Count({{"ev", "bgm"}, {"action", "play"}, {"clip", "MAIN"}}), mainBefore);
     EXPECT_EQ(Count({{"ev", "bgm"}, {"action", "play"}, {"clip", "GAMEOVER"}}), 1u);
 
     Gm().PlayBGM(BGM::MAIN, true, 1.0f);
     Gm().CancelDelayedBGM();
     game.Seconds(1.5);
-    EXPECT_EQ(Count({{"ev", "bgm"}, {"action", "play"}, {"clip", "MAIN"}}), 0u);
+    EXPECT_EQ(Count({{"ev", "bgm"}, {"action", "play"}, {"clip", "MAIN"}}), mainBefore);
 }
 
 TEST_F(Manager, SoundSettingZeroSilencesPlaysButNotStops) {

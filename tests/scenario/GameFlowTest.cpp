@@ -67,8 +67,12 @@ TEST_F(Flow, GameOverSequenceOrderAndAdCadence) {
     auto result = game.EventsOf("result").back();
     EXPECT_EQ(result["score"], "3");
     EXPECT_EQ(result["best"], true);
-    // Effects stop, then the pieces scatter with their sound.
-    auto sounds = game.EventsOf("sound");
+    // Effects stop, then the pieces scatter with their sound (the result screen's own come after).
+    std::vector<json> sounds;
+    for (auto& e : game.Events()) {
+        if (e["ev"] == "result") break;
+        if (e["ev"] == "sound") sounds.push_back(e);
+    }
     ASSERT_GE(sounds.size(), 2u);
     EXPECT_EQ(sounds[sounds.size() - 2]["action"], "stop");
     EXPECT_EQ(sounds.back()["clip"], "DISPERSE");

@@ -1,0 +1,57 @@
+#pragma once
+// Our stand-in for the game service's leaderboard screen: a popup listing the player's best
+// scores, best first, with the day and time each was made (local time), and a CLOSE button.
+// The local game service opens it through its leaderboard screen hook (InstallScreen). Starts
+// hidden; the window opens and closes with its PopupCurve, whose closing also switches this
+// panel off. Traces the panel "leaderboard" and its "button" presses.
+#include "engine/core/Component.h"
+#include "screens/PanelTrace.h"
+
+#include <string>
+#include <vector>
+
+namespace engine {
+class GameObject;
+class Text;
+struct Score;
+} // namespace engine
+class PopupCurve;
+class ScrollView;
+
+class LeaderboardPanel : public engine::Component {
+public:
+    static constexpr int kShownRows = 10;   // the list shows the best ten
+    static constexpr float kRowHeight = 36; // canvas units
+    static constexpr float kListTop = 128;  // y of the first row's centre in the window
+
+    // The panel of the loaded play scene, or null.
+    static LeaderboardPanel* Current();
+    // Makes the local game service's leaderboard screen open Current() (logged when none).
+    static void InstallScreen();
+    // "2024-05-01T12:34:56Z" -> "2024-05-01 14:34" in local time; "" when it does not parse.
+    static std::string FormatDate(const std::string& isoUtc);
+
+    // Fills the list with `scores` (best first) and opens the panel.
+    void ShowLeaderboard(const std::vector<engine::Score>& scores);
+    // Every press clicks first; "CLOSE" closes the window.
+    void OnTouchButton(const std::string& name);
+
+    engine::GameObject* m_windowObj = nullptr; // set in the scene: the window, child of this panel
+    PopupCurve* m_popupCurve = nullptr;        // set in the scene: the window's motion
+    ScrollView* m_scrollView = nullptr;        // set in the scene: the rows
+    engine::Text* m_emptyText = nullptr;       // set in the scene: shown when there is no score
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+private:
+    void AddRow(int index, const engine::Score& score);
+
+    PanelTrace m_trace{"leaderboard"};
+    bool m_started = false;
+    static inline LeaderboardPanel* s_current = nullptr;
+};

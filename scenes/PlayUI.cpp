@@ -84,7 +84,7 @@ HomePanel* BuildHomePanel(Transform& canvas) {
 
     // START in the lower middle, breathing, with the hand tapping at it.
     auto& start = Route(
-        Widgets::CaptionButton(root.GetTransform(), "START", "ui_btn_big", "START", kCentre, {0, -150}, 54),
+        Widgets::CaptionButton(root.GetTransform(), "START", "ui_btn_big", "START", kCentre, {0, -290}, 54),
         &panel);
     start.GetGameObject().AddComponent<Pulse>();
     auto& hint = Widgets::Rect(Widgets::Face(start).GetTransform(), "TapHint", kCentre, {0, 0}, {0, 0});

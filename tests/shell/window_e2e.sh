@@ -108,11 +108,11 @@ to_window() {
         s = W / rw; if (H / rh < s) s = H / rh
         printf "%d %d\n", (W - rw * s) / 2 + px * s, (H - rh * s) / 2 + py * s }'
 }
-# START's face sits 150 canvas units below the screen's centre; canvas units are render pixels
+# START's face sits 290 canvas units below the screen's centre; canvas units are render pixels
 # times min(rw / 640, rh / 1136).
 read -r start_x start_y < <(awk -v rw="$rw" -v rh="$rh" 'BEGIN {
     k = rw / 640; if (rh / 1136 < k) k = rh / 1136
-    printf "%d %d\n", rw / 2, rh / 2 + 150 * k }')
+    printf "%d %d\n", rw / 2, rh / 2 + 290 * k }')
 read -r sx sy < <(to_window "$start_x" "$start_y")
 read -r fx fy < <(to_window "$((rw / 2))" "$((rh * 55 / 100))")
 # CONTINUE sits 4 canvas units above the centre of the pause window.

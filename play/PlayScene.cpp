@@ -142,7 +142,12 @@ engine::Task PlayScene::CGameOver() {
     co_await engine::WaitForSeconds{0.25f};
 
     GameManager::Instance().StopSound();
-    for (ZibboItem* item : m_zibboItemList) item->ZibboGameOver();
+    int thrown = 0;
+    for (ZibboItem* item : m_zibboItemList) {
+        item->ZibboGameOver();
+        thrown += item->IsRotate() ? 1 : 0;
+    }
+    engine::Trace::Emit("scatter", {{"count", thrown}});
     GameManager::Instance().PlaySound(Sound::DISPERSE, false);
     co_await engine::WaitForSeconds{1.0f};
 

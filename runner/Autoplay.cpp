@@ -1,3 +1,133 @@
 #include "runner/Autoplay.h"
 
-void Autoplay::BeforeFrame() {}
+#include "core/Config.h"
+#include "core/GameManager.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/UI.h"
+#include "play/PlayScene.h"
+#include "play/Player.h"
+#include "play/ZibboItem.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr int kFinger = 7; // apart from scripted taps (finger 0)
+constexpr float kClothMiddleX = 3.2f;
+
+// A button of this name is part of the scene (shown now or later).
+bool SceneHasButton(const char* name) {
+    return engine::App::Current().ActiveScene().Find(name) != nullptr;
+}
+
+bool PressActive(const char* name) {
+    engine::Button* button = engine::UI::FindActiveButton(name);
+    return button && button->Press();
+}
+} // namespace
+
+Autoplay::Autoplay(float accuracy) : m_accuracy(std::clamp(accuracy, 0.0f, 1.0f)) {
+    std::mt19937 peek = engine::Random::Engine(); // a copy: the shared sequence stays untouched
+    m_random.seed(peek());
+}
+
+void Autoplay::BeforeFrame() {
+    auto* scene = engine::GameObject::FindObjectOfType<PlayScene>();
+    if (!scene) return;
+    if (scene != m_scene) {
+        m_scene = scene;
+        m_seenState = PlayState::NONE;
+        m_aimPiece = nullptr;
+        m_restartAsked = false;
+    }
+    PlayState state = scene->GetPlayState();
+    if (state != m_seenState) {
+        m_seenState = state;
+        m_stateSince = engine::Time::UnscaledTime();
+    }
+    double inState = engine::Time::UnscaledTime() - m_stateSince;
+    switch (state) {
+    case PlayState::HOME:
+        UpdateHome(*scene, inState);
+        break;
+    case PlayState::PLAY:
+        UpdatePlay(*scene);
+        break;
+    case PlayState::PAUSE:
+        PressActive("CONTINUE");
+        break;
+    case PlayState::GAMEOVER:
+        UpdateGameOver(inState);
+        break;
+    default:
+        break;
+    }
+}
+
+void Autoplay::UpdateHome(PlayScene& scene, double inState) {
+    if (inState < HOME_WAIT) return;
+    if (SceneHasButton("START"))
+        PressActive("START");
+    else
+        scene.SetPlayState(PlayState::READY);
+}
+
+void Autoplay::UpdatePlay(PlayScene& scene) {
+    Player* player = scene.m_player;
+    engine::Camera* camera = scene.GetCamera();
+    if (!player || !camera) return;
+    ZibboItem* held = player->CurrentZibbo();
+    if (!held || LastPieceInFlight(scene)) return;
+    if (held != m_aimPiece) {
+        m_aimPiece = held;
+        std::uniform_real_distribution<float> spread(-Tolerance(), Tolerance());
+        m_aimOffset = spread(m_random);
+    }
+    float x = player->GetTransform().Position().x;
+    if (x < Player::DROP_MIN_X) return;
+    float aim = std::clamp(StackTopX(scene) + m_aimOffset, Player::TURN_LEFT_X, Player::TURN_RIGHT_X);
+    // The fox moves this far in a frame; tap on the frame that reaches the aim.
+    float step = Config::PLAYER_MOVE_SPEED * engine::Time::DeltaTime();
+    if (std::abs(x - aim) > step * 0.5f + 1e-4f) return;
+    engine::Vector3 piece = held->GetTransform().Position() + engine::Vector3{0, -0.5f, 0};
+    engine::Vector2 screen = camera->WorldToScreen(piece);
+    engine::Input::TouchDown(kFinger, screen);
+    engine::Input::TouchUp(kFinger, screen);
+}
+
+void Autoplay::UpdateGameOver(double inState) {
+    if (m_restartAsked || inState < RESTART_WAIT) return;
+    if (SceneHasButton("RESTART") && inState < RESULT_TIMEOUT) {
+        m_restartAsked = PressActive("RESTART");
+        return;
+    }
+    m_restartAsked = true;
+    GameManager::Instance().ChangeScene("PlayScene");
+}
+
+float Autoplay::StackTopX(PlayScene& scene) {
+    const ZibboItem* top = nullptr;
+    float topY = 0;
+    if (auto* list = scene.ZibboItemList())
+        for (const ZibboItem* item : *list) {
+            if (!item->IsGround() || item->IsGameOver() || item->IsRotate()) continue;
+            float y = item->GetTransform().Position().y;
+            if (!top || y > topY) top = item, topY = y;
+        }
+    return top ? top->GetTransform().Position().x : kClothMiddleX;
+}
+
+bool Autoplay::LastPieceInFlight(PlayScene& scene) {
+    auto* list = scene.ZibboItemList();
+    if (!list) return false;
+    for (const ZibboItem* item : *list)
+        if (!item->IsGround() && !item->IsGameOver() && item != scene.m_player->CurrentZibbo() &&
+            item->GetTransform().Position().y > -1.0f)
+            return true;
+    return false;
+}

@@ -1,14 +1,46 @@
 #pragma once
 // A bot that plays: it presses START on the home screen, taps when the held piece is over the top
-// of the stack (missing by a random offset that grows as its accuracy falls), and presses RESTART
-// on the result screen, so it plays round after round.
+// of the stack (aiming at a random offset from it that grows as its accuracy falls), and restarts
+// from the result screen, so it plays round after round. It draws from a generator of its own,
+// seeded from the game's shared one without advancing it, so a run with the bot repeats exactly
+// from its seed and the game's own draws are the same as without the bot.
+// Register it after whatever starts the frame's input and before the UI system. Main thread.
+#include "core/GameEnums.h"
 #include "engine/core/App.h"
+
+#include <random>
+
+class PlayScene;
+class ZibboItem;
 
 class Autoplay : public engine::System {
 public:
-    explicit Autoplay(float accuracy) : m_accuracy(accuracy) {}
+    static constexpr float MAX_MISS = 1.0f;        // aim spread (units) at accuracy 0
+    static constexpr double HOME_WAIT = 1.0;       // seconds on the home screen before START
+    static constexpr double RESTART_WAIT = 2.0;    // seconds after game over before restarting
+    static constexpr double RESULT_TIMEOUT = 15.0; // give up waiting for the result screen
+
+    // `accuracy` 0..1 (clamped): 1 taps dead over the top piece, lower values miss by more.
+    explicit Autoplay(float accuracy);
     void BeforeFrame() override;
 
+    // Half-width (units) of the spread the aim is drawn from.
+    float Tolerance() const { return (1.0f - m_accuracy) * MAX_MISS; }
+
 private:
+    void UpdateHome(PlayScene& scene, double inState);
+    void UpdatePlay(PlayScene& scene);
+    void UpdateGameOver(double inState);
+    // The x the held piece should be over: the top landed piece, or the cloth's middle.
+    static float StackTopX(PlayScene& scene);
+    static bool LastPieceInFlight(PlayScene& scene);
+
     float m_accuracy;
+    std::mt19937 m_random;
+    PlayScene* m_scene = nullptr; // the round being played (the scene reloads for each)
+    PlayState m_seenState = PlayState::NONE;
+    double m_stateSince = 0; // unscaled seconds
+    const ZibboItem* m_aimPiece = nullptr;
+    float m_aimOffset = 0;
+    bool m_restartAsked = false;
 };

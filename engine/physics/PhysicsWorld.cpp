@@ -70,6 +70,11 @@ void PhysicsWorld::SetGravity(Vector2 gravity) {
     m_world->SetGravity({gravity.x, gravity.y});
 }
 
+void PhysicsWorld::SetIterations(int velocity, int position) {
+    m_velocityIterations = std::max(velocity, 1);
+    m_positionIterations = std::max(position, 1);
+}
+
 void PhysicsWorld::FixedStep(float dt) {
     for (Rigidbody2D* body : m_bodies) {
         if (body->m_bodyEnabled) {
@@ -81,7 +86,7 @@ void PhysicsWorld::FixedStep(float dt) {
     for (Collider2D* collider : m_statics)
         collider->FollowTransform();
 
-    m_world->Step(dt, kVelocityIterations, kPositionIterations);
+    m_world->Step(dt, m_velocityIterations, m_positionIterations);
 
     for (Rigidbody2D* body : m_bodies) {
         if (!body->m_bodyEnabled) continue;

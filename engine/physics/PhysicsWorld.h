@@ -47,6 +47,11 @@ public:
 
     Vector2 Gravity() const; // units/s²
     void SetGravity(Vector2 gravity);
+    // Box2D solver passes per step (velocity, position; each at least 1). More velocity passes
+    // hold tall, heavily loaded stacks steadier at a proportional cost. Defaults: the constants above.
+    void SetIterations(int velocity, int position);
+    int VelocityIterations() const { return m_velocityIterations; }
+    int PositionIterations() const { return m_positionIterations; }
 
     void FixedStep(float dt) override;
 
@@ -87,6 +92,8 @@ private:
     // Delivers one side of an event: `self` gets told about `other`.
     void Deliver(const Event& event, ColliderId self, ColliderId other, bool selfIsA);
 
+    int m_velocityIterations = kVelocityIterations;
+    int m_positionIterations = kPositionIterations;
     std::unique_ptr<ContactRecorder> m_recorder;
     std::unique_ptr<b2World> m_world;
     std::vector<Slot> m_slots;

@@ -1,0 +1,39 @@
+#include "play/Cloud.h"
+
+#include "core/Config.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
+#include "play/PlayScene.h"
+
+void Cloud::Awake() {
+    m_tr = &GetTransform();
+}
+
+void Cloud::Init() {
+    if (!m_tr) m_tr = &GetTransform();
+    engine::Camera* camera = PlayScene::Instance().GetCamera();
+    float cy = camera ? camera->GetTransform().Position().y : 0.0f;
+    float size = camera ? camera->OrthographicSize() : Config::SCREEN_HARF_RECT_Y;
+    m_sideX = SIDE_MARGIN * size / Config::SCREEN_HARF_RECT_Y;
+    GetGameObject().SetActive(true);
+    m_direction = CloudDirection::RIGHT;
+    int look = engine::Random::RangeInclusive(0, 1);
+    if (m_sr) m_sr->SetSprite(m_sprite[static_cast<std::size_t>(look)]);
+    m_speed = engine::Random::Range(MIN_SPEED, MAX_SPEED);
+    float y = engine::Random::Range(cy - BELOW, cy + ABOVE);
+    m_moveVec = {1, 0, 0};
+    m_tr->SetPosition({-m_sideX, y, 0});
+    m_isMove = true;
+}
+
+void Cloud::Update() {
+    if (!m_isMove) return;
+    m_tr->Translate(m_moveVec * (m_speed * engine::Time::DeltaTime()));
+    if (m_tr->Position().x > m_sideX + Config::SCREEN_RECT_X) {
+        m_isMove = false;
+        Init();
+    }
+}

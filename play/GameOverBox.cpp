@@ -1,0 +1,12 @@
+#include "play/GameOverBox.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/physics/Collider2D.h"
+#include "play/PlayScene.h"
+
+void GameOverBox::OnTriggerEnter2D(engine::Collider2D& other) {
+    PlayScene& scene = PlayScene::Instance();
+    if (scene.GetPlayState() == PlayState::GAMEOVER) return;
+    if (other.GetGameObject().Tag().find("ZIBBO_ITEM") == std::string::npos) return;
+    scene.SetPlayState(PlayState::GAMEOVER);
+}

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Outside input that is unusable ends the program with a message and exit code 2, never a crash;
+# a corrupt saved preference file does not stop the game.
+set -u
+bin=$1
+assets=$2
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+fail() { echo "bad_input: $*"; exit 1; }
+
+expect_refusal() { # description, expected words, args...
+  local what=$1 words=$2; shift 2
+  local out code
+  out=$("$bin" --headless --frames 1 --data-dir "$tmp/d" --assets "$assets" "$@" 2>&1); code=$?
+  [ "$code" -eq 2 ] || fail "$what: exit code $code, expected 2 ($out)"
+  grep -q -- "$words" <<<"$out" || fail "$what: the message does not mention '$words': $out"
+}
+
+expect_refusal "unknown option" "--bogus" --bogus
+expect_refusal "malformed screen" "--screen" --screen 12
+echo '[{"at": 1, "tapp": [1, 2]}]' > "$tmp/bad.json"
+expect_refusal "unknown script field" "tapp" --input "$tmp/bad.json"
+echo 'not json' > "$tmp/notjson.json"
+expect_refusal "script that is not JSON" "not valid JSON" --input "$tmp/notjson.json"
+expect_refusal "missing script" "cannot read" --input "$tmp/missing.json"
+echo '{"encrypt_key": 5}' > "$tmp/settings.json"
+expect_refusal "settings of the wrong type" "encrypt_key" --settings "$tmp/settings.json"
+expect_refusal "trace in a missing folder" "trace" --trace "$tmp/no/such/dir/t.jsonl"
+
+# A damaged preference file: the game starts, uses the defaults and keeps the old file aside.
+mkdir -p "$tmp/p"
+printf '{"broken' > "$tmp/p/prefs.json"
+"$bin" --headless --frames 400 --data-dir "$tmp/p" --assets "$assets" --trace "$tmp/p.jsonl" >/dev/null 2>&1 \
+  || fail "the game did not start over a damaged preference file"
+grep -q '"value":"HOME"' "$tmp/p.jsonl" || fail "the round did not reach the home screen"
+ls "$tmp/p" | grep -q 'prefs.json.bad' || fail "the damaged file was not kept aside"
+echo "bad_input: ok"

@@ -9,7 +9,7 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
 fi
 mkdir -p demo
 echo "play: no display found; playing a headless demo round (trace and screenshot in demo/)"
-./build/zibbo --headless --render --autoplay=0.85 --seed 7 --seconds 90 --data-dir demo/data \
+./build/zibbo --headless --render --autoplay=0.75 --seed 7 --seconds 60 --data-dir demo/data \
   --trace demo/trace.jsonl "$@"
-grep -E '"ev":"(PlayState|score|screenshot)"' demo/trace.jsonl | tail -n 8 || true
+grep -E '"ev":"(PlayState|result|screenshot)"' demo/trace.jsonl | tail -n 8 || true
 echo "play: the whole trace is in demo/trace.jsonl; the round's screenshot is demo/data/screenShot.png"

@@ -26,6 +26,9 @@ void PauseUI::ShowPauseUI() {
     engine::Time::SetTimeScale(0);
     GetGameObject().SetActive(true);
     if (m_pauseObj) m_pauseObj->SetActive(true);
+    // Paused again (the game went to the background) while CONTINUE's slide was still running:
+    // the window must stay, or the round would run on under a pause that shows nothing.
+    if (m_popupCurve && m_popupCurve->IsClosing()) m_popupCurve->OpenAgain();
 }
 
 void PauseUI::OnTouchButton(const std::string& name) {

@@ -31,6 +31,12 @@ void PopupCurve::ClosePopup() {
     m_isClose = true;
 }
 
+void PopupCurve::OpenAgain() {
+    m_isClose = false;
+    m_isOpen = true;
+    m_moveTimer = 0;
+}
+
 void PopupCurve::SetLocalPosition(engine::Vector3 position) {
     if (m_tr)
         m_tr->SetAnchoredPosition(position.xy());

@@ -21,6 +21,8 @@ public:
 
     // Closes after the opening motion (if one runs) has finished.
     void ClosePopup();
+    // A window asked for again while it slides away opens again instead of closing.
+    void OpenAgain();
     bool IsOpening() const { return m_isOpen; }
     bool IsClosing() const { return m_isClose; }
 

@@ -3,6 +3,7 @@
 // leaves a frozen round for a fresh one.
 #include "ScreensFixture.h"
 
+#include "engine/core/App.h"
 #include "engine/ui/RectTransform.h"
 #include "screens/PopupCurve.h"
 
@@ -42,6 +43,26 @@ TEST(ScreensPause, PauseFreezesContinueResumesWhenThePanelIsOffAndPauseOpensAgai
         s.game.Seconds(0.2);
         EXPECT_GT(engine::Time::GameTime(), frozen);
     }
+}
+
+TEST(ScreensPause, GoingToTheBackgroundWhileTheWindowSlidesAwayKeepsThePause) {
+    ScreensGame s;
+    s.StartRound();
+    PauseUI& pause = s.Pause();
+    s.Press("PAUSE");
+    s.game.Seconds(0.4);
+    s.Press("CONTINUE");
+    s.game.Seconds(0.1);
+    engine::App::Current().SetApplicationPaused(true);
+    EXPECT_EQ(s.Play().GetPlayState(), PlayState::PAUSE);
+    s.game.Seconds(1.0);
+    EXPECT_TRUE(pause.m_pauseObj->ActiveSelf());
+    EXPECT_EQ(engine::Time::TimeScale(), 0);
+    EXPECT_EQ(pause.m_pauseObj->GetComponent<engine::RectTransform>()->AnchoredPosition().y, 0);
+    s.Press("CONTINUE");
+    s.game.Seconds(0.5);
+    EXPECT_EQ(engine::Time::TimeScale(), 1);
+    EXPECT_EQ(s.Play().GetPlayState(), PlayState::PLAY);
 }
 
 TEST(ScreensPause, RestartWhilePausedFadesOnRealTimeIntoAFreshRound) {

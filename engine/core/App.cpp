@@ -89,12 +89,16 @@ Component* App::FindRegistered(std::type_index type) const {
 
 void App::RequestDestroy(GameObject& object) {
     if (object.IsDestroyed()) return;
+    StructureGeneration::Bump();
     object.m_destroyRequested = true;
     m_destroyQueue.push_back(&object);
     for (Transform* child : object.GetTransform().Children()) RequestDestroy(child->GetGameObject());
 }
 
 void App::CollectComponents() {
+    if (m_collectedGeneration == StructureGeneration::value && m_collected) return;
+    m_collected = true;
+    m_collectedGeneration = StructureGeneration::value;
     m_frameComponents.clear();
     for (Scene* scene : {m_persistent.get(), m_active.get()})
         for (auto& o : scene->m_objects)
@@ -123,28 +127,31 @@ void App::Frame(float unscaledDt) {
     if (steps == kMaxFixedSteps) m_fixedAccumulator = std::min(m_fixedAccumulator, Time::FixedDeltaTime);
 
     CollectComponents();
-    auto& list = m_frameComponents;
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        Component* c = list[i];
-        if (!c->m_started && c->IsActiveAndEnabled()) {
+    // A copy: hooks may create or destroy objects, which rebuilds the cached list.
+    m_frameSnapshot = m_frameComponents;
+    const auto& list = m_frameSnapshot;
+    const std::uint64_t collected = StructureGeneration::value;
+    // Every listed component sits on a live, active object; while nothing structural has changed
+    // since the list was made, only its own enabled flag needs a look.
+    auto runs = [collected](const Component* c) {
+        return collected == StructureGeneration::value ? c->m_enabled : c->IsActiveAndEnabled();
+    };
+    for (Component* c : list) {
+        if (!c->m_started && runs(c)) {
             c->m_started = true;
             c->Start();
         }
     }
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        Component* c = list[i];
-        if (c->m_started && c->IsActiveAndEnabled()) c->Update();
-    }
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        Component* c = list[i];
-        if (c->m_gameObject->IsDestroyed()) continue;
-        if (!c->m_coroutines.empty() && c->m_gameObject->ActiveInHierarchy()) c->StepCoroutines();
+    for (Component* c : list)
+        if (c->m_started && runs(c)) c->Update();
+    for (Component* c : list) {
+        if (collected != StructureGeneration::value && c->m_gameObject->IsDestroyed()) continue;
+        if (!c->m_coroutines.empty() && (collected == StructureGeneration::value || c->m_gameObject->ActiveInHierarchy()))
+            c->StepCoroutines();
         c->StepInvokes();
     }
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        Component* c = list[i];
-        if (c->m_started && c->IsActiveAndEnabled()) c->LateUpdate();
-    }
+    for (Component* c : list)
+        if (c->m_started && runs(c)) c->LateUpdate();
     for (System* s : m_systems) s->AfterLateUpdate();
     for (System* s : m_systems) s->Render();
     EndFrame();

@@ -8,6 +8,7 @@
 // LateUpdate -> systems' Render -> end of frame (destruction, scene switch, loader progress).
 #include "engine/core/Scene.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -99,7 +100,10 @@ private:
     std::vector<std::shared_ptr<AsyncOperation>> m_loads;
     std::vector<System*> m_systems;
     std::map<std::type_index, std::vector<Component*>> m_registry;
-    std::vector<Component*> m_frameComponents;
+    std::vector<Component*> m_frameComponents; // cached while the structure generation holds
+    std::vector<Component*> m_frameSnapshot;
+    std::uint64_t m_collectedGeneration = 0;
+    bool m_collected = false;
     std::vector<GameObject*> m_destroyQueue;
     float m_fixedAccumulator = 0;
     bool m_quitRequested = false;

@@ -27,6 +27,7 @@ bool Component::IsActiveAndEnabled() const {
 void Component::SetEnabled(bool enabled) {
     if (m_enabled == enabled) return;
     m_enabled = enabled;
+    StructureGeneration::Bump();
     if (!m_gameObject || !m_gameObject->IsLive() || !m_gameObject->ActiveInHierarchy()) return;
     if (enabled) {
         if (!m_awoken) {

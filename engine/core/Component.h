@@ -17,6 +17,14 @@ class Transform;
 class Collider2D;
 struct Collision2D;
 
+// Bumped by every change that can alter which components the frame loop visits (objects made or
+// destroyed, activation, enabling, re-parenting, scene switches). The loop caches its list of
+// components and the result of its activity tests while this stays the same.
+struct StructureGeneration {
+    static inline std::uint64_t value = 0;
+    static void Bump() { ++value; }
+};
+
 class Component {
 public:
     Component() = default;

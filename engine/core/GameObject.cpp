@@ -19,6 +19,7 @@ GameObject& GameObject::Create(std::string name, Transform* parent) {
     App& app = App::Current();
     Scene& scene = parent ? parent->GetGameObject().GetScene() : app.TargetScene();
     GameObject& object = scene.CreateObject(std::move(name));
+    StructureGeneration::Bump();
     if (parent) object.m_transform.SetParent(parent, false);
     if (app.Building()) app.AddPending(object);
     else object.GoLive();
@@ -32,6 +33,7 @@ void GameObject::DontDestroyOnLoad(GameObject& object) {
     while (root->m_transform.Parent()) root = &root->m_transform.Parent()->GetGameObject();
     Scene& persistent = App::Current().PersistentScene();
     if (root->m_scene != &persistent) root->m_scene->MoveSubtreeTo(*root, persistent);
+    StructureGeneration::Bump();
 }
 
 Component* GameObject::FindRegistered(std::type_index type) { return App::Current().FindRegistered(type); }
@@ -44,6 +46,7 @@ bool GameObject::ActiveInHierarchy() const {
 
 void GameObject::SetActive(bool active) {
     if (m_activeSelf == active) return;
+    StructureGeneration::Bump();
     bool before = ActiveInHierarchy();
     m_activeSelf = active;
     bool after = ActiveInHierarchy();
@@ -82,12 +85,14 @@ void GameObject::PropagateActivation(bool nowActive) {
 void GameObject::GoLive() {
     if (m_live) return;
     m_live = true;
+    StructureGeneration::Bump();
     if (ActiveInHierarchy()) PropagateActivation(true);
 }
 
 void GameObject::AttachComponent(std::unique_ptr<Component> component, std::type_index type) {
     Component& c = *component;
     c.m_gameObject = this;
+    StructureGeneration::Bump();
     m_components.push_back(std::move(component));
     m_componentTypes.push_back(type);
     App::Current().RegisterComponent(c, type);

@@ -28,10 +28,12 @@ void Scene::MoveSubtreeTo(GameObject& object, Scene& target) {
 }
 
 void Scene::RemoveDestroyed() {
+    StructureGeneration::Bump();
     std::erase_if(m_objects, [](auto& o) { return o->IsDestroyed(); });
 }
 
 void Scene::DestroyAll() {
+    StructureGeneration::Bump();
     // Hooks first, while every object still exists; then delete children before parents.
     for (auto& o : m_objects) o->RunDestroyHooks();
     while (!m_objects.empty()) m_objects.pop_back();

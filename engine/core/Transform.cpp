@@ -1,5 +1,7 @@
 #include "engine/core/Transform.h"
 
+#include "engine/core/Component.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -63,6 +65,7 @@ void Transform::SetRotation(float worldDegrees) {
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == m_parent || parent == this) return;
+    StructureGeneration::Bump(); // activity follows the parent chain
     Vector3 pos{};
     float rot = 0;
     Vector3 lossy{};

@@ -146,3 +146,46 @@ TEST(CoreLoop, FindObjectOfTypeSeesOnlyActiveObjects) {
     o.SetActive(false);
     EXPECT_EQ(GameObject::FindObjectOfType<Sequencer>(), nullptr);
 }
+
+namespace {
+
+class Switcher : public Component {
+public:
+    GameObject* target = nullptr;
+    bool destroy = false;
+    void Update() override {
+        if (!target) return;
+        if (destroy) GameObject::Destroy(*target);
+        else target->SetActive(false);
+        target = nullptr;
+    }
+};
+
+} // namespace
+
+TEST(CoreLoop, ChangesMadeDuringTheFrameAreSeenByTheRestOfIt) {
+    // The loop caches which components run; a hook that switches another object off or destroys
+    // it must still keep that object's components from running later in the same frame.
+    for (bool destroy : {false, true}) {
+        App app;
+        auto& first = GameObject::Create("first").AddComponent<Switcher>();
+        auto& victim = GameObject::Create("victim");
+        auto& probe = victim.AddComponent<Probe>("victim");
+        app.Frame(kDt);
+        EXPECT_EQ(probe.updates, 1);
+        first.target = &victim;
+        first.destroy = destroy;
+        app.Frame(kDt);
+        if (!destroy) {
+            EXPECT_EQ(probe.updates, 1);
+            victim.SetActive(true);
+            app.Frame(kDt);
+            EXPECT_EQ(probe.updates, 2);
+        } else {
+            EXPECT_EQ(app.ActiveScene().Find("victim"), nullptr);
+        }
+        auto& late = GameObject::Create("late").AddComponent<Probe>("late");
+        app.Frame(kDt);
+        EXPECT_EQ(late.updates, 1); // a new object joins the cached list
+    }
+}

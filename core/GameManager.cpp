@@ -118,9 +118,13 @@ void GameManager::ChangeScene(const std::string& sceneName) { m_fadeInOut->Start
 
 void GameManager::SetFadeInOutPosition(engine::Vector3 pos) { m_fadeInOut->SetPosition(pos); }
 
-void GameManager::SetData(GameDataKey key, const std::string& value) { m_gameData->SetValue(key, value); }
+// The store exists from INIT until the application quits; a call outside that span (a component's
+// quit hook running after the manager's) finds nothing to read or write.
+void GameManager::SetData(GameDataKey key, const std::string& value) {
+    if (m_gameData) m_gameData->SetValue(key, value);
+}
 
-std::string GameManager::GetData(GameDataKey key) const { return m_gameData->GetValue(key); }
+std::string GameManager::GetData(GameDataKey key) const { return m_gameData ? m_gameData->GetValue(key) : std::string(); }
 
 void GameManager::AllSaveData() {
     if (m_gameData) m_gameData->AllSaveData();
@@ -131,7 +135,7 @@ std::string GameManager::GetLanguageText(LanguageTextType type) const {
     return m_languageText->GetText(type);
 }
 
-bool GameManager::SoundOff() const { return GetData(GameDataKey::SETTING_SOUND) == "0"; }
+bool GameManager::SoundOff() const { return !m_gameData || GetData(GameDataKey::SETTING_SOUND) == "0"; }
 
 void GameManager::PlayBGM(BGM bgmIndex, bool isLoop, float time) {
     if (SoundOff()) return;

@@ -11,6 +11,7 @@
 #include "engine/ui/UI.h"
 
 #include <algorithm>
+#include <cmath>
 
 using nlohmann::json;
 
@@ -44,11 +45,11 @@ std::optional<InputScriptError> ParseStep(const json& j, std::size_t i, InputSte
         s.delay = j["delay"].get<double>();
     }
     if (j.contains("repeat")) {
-        if (!j["repeat"].is_number_integer() || j["repeat"].get<int>() < 1) return InputScriptError{Where(i) + "\"repeat\" must be a whole number >= 1"};
+        if (!j["repeat"].is_number_integer() || j["repeat"].get<std::int64_t>() < 1 || j["repeat"].get<std::int64_t>() > 1000000) return InputScriptError{Where(i) + "\"repeat\" must be a whole number from 1 to 1000000"};
         s.repeat = j["repeat"].get<int>();
     }
     if (j.contains("every")) {
-        if (!j["every"].is_number_integer() || j["every"].get<int>() < 1) return InputScriptError{Where(i) + "\"every\" must be a whole number of frames >= 1"};
+        if (!j["every"].is_number_integer() || j["every"].get<std::int64_t>() < 1 || j["every"].get<std::int64_t>() > 1000000) return InputScriptError{Where(i) + "\"every\" must be a whole number of frames from 1 to 1000000"};
         s.every = j["every"].get<int>();
     }
     int actions = int(j.contains("tap")) + int(j.contains("button")) + int(j.contains("key")) + int(j.contains("app")) +
@@ -56,8 +57,9 @@ std::optional<InputScriptError> ParseStep(const json& j, std::size_t i, InputSte
     if (actions != 1) return InputScriptError{Where(i) + "needs exactly one of \"tap\", \"button\", \"key\", \"app\" or \"dialog\""};
     if (j.contains("tap")) {
         const json& t = j["tap"];
-        if (!t.is_array() || t.size() != 2 || !t[0].is_number() || !t[1].is_number())
-            return InputScriptError{Where(i) + "\"tap\" must be [x, y]"};
+        if (!t.is_array() || t.size() != 2 || !t[0].is_number() || !t[1].is_number() ||
+            std::abs(t[0].get<double>()) > 1e6 || std::abs(t[1].get<double>()) > 1e6)
+            return InputScriptError{Where(i) + "\"tap\" must be [x, y] in reference pixels"};
         s.action = InputStep::Action::Tap, s.x = t[0].get<float>(), s.y = t[1].get<float>();
     } else if (j.contains("button")) {
         if (!j["button"].is_string()) return InputScriptError{Where(i) + "\"button\" must be a name"};

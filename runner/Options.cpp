@@ -18,8 +18,10 @@ bool ParseNumber(const std::string& text, T& out) {
 bool ParseScreen(const std::string& text, int& w, int& h) {
     auto x = text.find_first_of("xX");
     if (x == std::string::npos) return false;
+    // A phone screen is at most a few times longer than it is wide; beyond 4:1 the render size
+    // the game derives from it would be absurd.
     return ParseNumber(text.substr(0, x), w) && ParseNumber(text.substr(x + 1), h) && w > 0 && h > 0 &&
-           w <= 16384 && h <= 16384;
+           w <= 16384 && h <= 16384 && w <= 4 * h && h <= 4 * w;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -191,11 +192,12 @@ void App::SwitchScene(const std::string& name) {
         Log::Error("no scene named " + name + " in this build");
         return;
     }
-    m_destroyQueue.clear();
-    std::unique_ptr<Scene> old = std::move(m_active);
+    // The new scene exists before the old one's hooks run, so objects they create have a home.
+    std::unique_ptr<Scene> old = std::exchange(m_active, std::make_unique<Scene>(name));
     old->DestroyAll();
+    // Requests for objects of the old scene (also those made by its destroy hooks) die with it.
+    std::erase_if(m_destroyQueue, [&](GameObject* o) { return &o->GetScene() == old.get(); });
     old.reset();
-    m_active = std::make_unique<Scene>(name);
     m_building = m_active.get();
     Build([&] { it->second(*m_active); });
     m_building = nullptr;

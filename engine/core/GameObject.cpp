@@ -107,7 +107,12 @@ void GameObject::AttachComponent(std::unique_ptr<Component> component, std::type
 }
 
 void GameObject::RunDestroyHooks() {
-    if (m_components.empty() || m_componentTypes.empty()) return;
+    if (m_hooksRun) return;
+    m_hooksRun = true;
+    if (m_components.empty() || m_componentTypes.empty()) {
+        m_destroyRequested = true;
+        return;
+    }
     for (std::size_t i = 0; i < m_components.size(); ++i) {
         Component& c = *m_components[i];
         c.StopAllCoroutines();

@@ -91,6 +91,7 @@ private:
     bool m_activeSelf = true;
     bool m_live = false;
     bool m_destroyRequested = false;
+    bool m_hooksRun = false; // OnDisable/OnDestroy done: the object may be deleted
     Scene* m_scene;
     Transform m_transform;
     std::vector<std::unique_ptr<Component>> m_components;

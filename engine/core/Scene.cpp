@@ -29,13 +29,17 @@ void Scene::MoveSubtreeTo(GameObject& object, Scene& target) {
 
 void Scene::RemoveDestroyed() {
     StructureGeneration::Bump();
-    std::erase_if(m_objects, [](auto& o) { return o->IsDestroyed(); });
+    // An object whose destruction was asked for by another's destroy hook waits for its own hooks
+    // at the next end of frame.
+    std::erase_if(m_objects, [](auto& o) { return o->IsDestroyed() && o->m_hooksRun; });
 }
 
 void Scene::DestroyAll() {
     StructureGeneration::Bump();
     // Hooks first, while every object still exists; then delete children before parents.
-    for (auto& o : m_objects) o->RunDestroyHooks();
+    // By index: a hook may create objects (a singleton's Instance), which join the list and are
+    // destroyed with the rest.
+    for (std::size_t i = 0; i < m_objects.size(); ++i) m_objects[i]->RunDestroyHooks();
     while (!m_objects.empty()) m_objects.pop_back();
 }
 

@@ -1,5 +1,7 @@
 #include "engine/sdk/GameServicesLocal.h"
 
+#include <climits>
+
 #include "engine/core/Log.h"
 #include "engine/platform/Paths.h"
 #include "engine/sdk/GameServicesQueue.h"
@@ -187,16 +189,24 @@ void GameServicesLocal::Load() {
         }
         for (const auto& [id, a] : achievementList.items()) {
             Expect(a.is_object(), "bad achievement");
-            achievements[id] = {a.value("progress", 0.0), a.value("steps", 0)};
+            const auto& steps = a.contains("steps") ? a["steps"] : nlohmann::json(0);
+            Expect(steps.is_number_integer() && steps.get<std::int64_t>() >= INT32_MIN &&
+                       steps.get<std::int64_t>() <= INT32_MAX,
+                   "bad achievement steps");
+            achievements[id] = {a.value("progress", 0.0), steps.get<int>()};
         }
         m_boards = std::move(boards);
         m_achievements = std::move(achievements);
     } catch (const std::exception& e) {
-        std::filesystem::path bad = path;
-        bad += ".bad";
-        Files::Rename(path, bad);
-        Log::Error("the local leaderboard " + path.string() + " is unreadable (" + e.what() + "); kept as " +
-                   bad.filename().string() + ", starting empty");
+        if (auto bad = Files::MoveAside(path)) {
+            Log::Error("the local leaderboard " + path.string() + " is unreadable (" + e.what() + "); kept as " +
+                       bad->filename().string() + ", starting empty");
+        } else {
+            // It could not be moved out of the way: never overwrite what we could not read.
+            m_writable = false;
+            Log::Error("the local leaderboard " + path.string() + " is unreadable (" + e.what() +
+                       ") and cannot be set aside; this run's scores are not saved");
+        }
     }
 }
 

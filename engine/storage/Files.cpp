@@ -126,4 +126,16 @@ std::filesystem::path Files::TempPathFor(const std::filesystem::path& path) {
     return temp;
 }
 
+std::optional<std::filesystem::path> Files::MoveAside(const std::filesystem::path& path) {
+    std::filesystem::path aside = path;
+    aside += ".bad";
+    for (int n = 2; Exists(aside); ++n) {
+        if (n > 1000) return std::nullopt;
+        aside = path;
+        aside += ".bad." + std::to_string(n);
+    }
+    if (!Rename(path, aside)) return std::nullopt;
+    return aside;
+}
+
 } // namespace engine

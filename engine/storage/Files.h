@@ -28,6 +28,9 @@ public:
     static bool WriteAtomic(const std::filesystem::path& path, std::string_view bytes);
     // Moves `from` to `to` (replacing a file there); true on success.
     static bool Rename(const std::filesystem::path& from, const std::filesystem::path& to);
+    // Renames an unreadable file to "<file>.bad" (or ".bad.2", ".bad.3", ... so an older one is
+    // kept too); the new path, or no value when it could not be moved.
+    static std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& path);
 
     // The temporary file WriteAtomic uses for `path`.
     static std::filesystem::path TempPathFor(const std::filesystem::path& path);

@@ -106,16 +106,9 @@ bool PrefStore::Save() {
 }
 
 bool PrefStore::SetAsideUnreadableFile() {
-    std::filesystem::path aside = m_file;
-    aside += ".bad";
-    // An older unreadable file already set aside is kept as well.
-    for (int n = 2; Files::Exists(aside); ++n) {
-        if (n > 1000) return false;
-        aside = m_file;
-        aside += ".bad." + std::to_string(n);
-    }
-    if (!Files::Rename(m_file, aside)) return false;
-    Log::Warning("the unreadable preferences were kept as " + aside.string());
+    auto aside = Files::MoveAside(m_file);
+    if (!aside) return false;
+    Log::Warning("the unreadable preferences were kept as " + aside->string());
     return true;
 }
 

@@ -28,7 +28,8 @@ TEST(Options, RejectsMalformedWithAClearMessage) {
         const char* mentions;
     } cases[] = {
         {{"--bogus"}, "--bogus"},          {{"--seed"}, "needs a value"},     {{"--seed", "x"}, "--seed"},
-        {{"--screen", "100"}, "--screen"}, {{"--screen", "0x5"}, "--screen"}, {{"--frames", "-1"}, "--frames"},
+        {{"--screen", "100"}, "--screen"}, {{"--screen", "0x5"}, "--screen"}, {{"--screen", "1x16384"}, "--screen"},
+        {{"--frames", "-1"}, "--frames"},
         {{"--seconds", "nan"}, "--seconds"}, {{"--autoplay=2"}, "--autoplay"}, {{"--frames", "1", "--seconds", "1"}, "together"},
     };
     for (const Case& c : cases) {
@@ -66,7 +67,9 @@ TEST(InputScript, RejectsMalformedScripts) {
                          R"([{"frame": 1.5, "key": "back"}])",
                          R"([{"at": 1, "on": {"ev": "x"}, "key": "back"}])",
                          R"([{"on": {}, "key": "back"}])",
-                         R"([{"at": 1, "key": "back", "repeat": 0}])"};
+                         R"([{"at": 1, "key": "back", "repeat": 0}])",
+                         R"([{"at": 1, "key": "back", "repeat": 4294967297}])",
+                         R"([{"at": 1, "tap": [1e40, 0]}])"};
     for (const char* text : bad) {
         auto r = ParseInputScript(text);
         ASSERT_TRUE(std::holds_alternative<InputScriptError>(r)) << text;

@@ -382,12 +382,16 @@ TEST_F(LocalLeaderboardTest, ACorruptFileIsSetAsideAndTheBoardStartsEmpty) {
         R"({"boards": {"x": {"scores": [{"value": "lots"}]}}})",
         R"({"boards": {"x": {"scores": [{"value": 1.5}]}}})",
     };
+    int n = 0;
     for (const char* document : documents) {
         SCOPED_TRACE(document);
         TempFolder::Write(File(), document);
         Restart();
         EXPECT_EQ(LoadedTop(), 0);
-        EXPECT_EQ(TempFolder::Read(dir / "leaderboard.json.bad"), document);
+        // Each unreadable file is kept; an older one set aside is never replaced.
+        std::string aside = ++n == 1 ? "leaderboard.json.bad" : "leaderboard.json.bad." + std::to_string(n);
+        EXPECT_EQ(TempFolder::Read(dir / aside), document);
+        EXPECT_EQ(TempFolder::Read(dir / "leaderboard.json.bad"), documents[0]);
 
         Social().ReportScore(42, Config::LEADERBOARD_STRING);
         Restart();

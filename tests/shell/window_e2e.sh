@@ -61,7 +61,7 @@ export SDL_AUDIODRIVER=dummy
 unset SDL_VIDEODRIVER
 
 trace=$work/t.jsonl
-"$game" --data-dir "$work/game" --trace "$trace" --seed 3 --seconds 60 --assets "$assets" \
+"$game" --data-dir "$work/game" --trace "$trace" --seed 3 --seconds 170 --assets "$assets" \
     >"$work/game.log" 2>&1 &
 game_pid=$!
 

@@ -189,3 +189,42 @@ TEST(CoreLoop, ChangesMadeDuringTheFrameAreSeenByTheRestOfIt) {
         EXPECT_EQ(late.updates, 1); // a new object joins the cached list
     }
 }
+
+namespace {
+
+// Destroys another object, or makes a new one, from its own destroy hook.
+class Chain : public Component {
+public:
+    GameObject* next = nullptr;
+    bool spawn = false;
+    void OnDestroy() override {
+        if (next) GameObject::Destroy(*next);
+        if (spawn) GameObject::Create("born in a hook");
+    }
+};
+
+} // namespace
+
+TEST(CoreLoop, DestroyHooksMayDestroyOrCreateObjects) {
+    App app;
+    app.RegisterScene("Next", [](Scene&) {});
+    auto& a = GameObject::Create("a");
+    auto& b = GameObject::Create("b");
+    b.AddComponent<Probe>("b");
+    a.AddComponent<Chain>().next = &b;
+    GameObject::Destroy(a);
+    app.Frame(kDt); // a goes; b is asked for from a's hook and goes at the next end of frame
+    EXPECT_EQ(app.ActiveScene().Find("a"), nullptr);
+    app.Frame(kDt);
+    EXPECT_EQ(app.ActiveScene().Find("b"), nullptr);
+
+    auto& c = GameObject::Create("c");
+    auto& d = GameObject::Create("d");
+    auto& chain = c.AddComponent<Chain>();
+    chain.next = &d;
+    chain.spawn = true;
+    app.LoadScene("Next"); // hooks of the old scene run while it is being torn down
+    app.Frame(kDt);
+    EXPECT_EQ(app.ActiveScene().Find("c"), nullptr);
+    EXPECT_EQ(app.ActiveScene().Find("d"), nullptr);
+}

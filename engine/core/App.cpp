@@ -194,8 +194,8 @@ void App::SwitchScene(const std::string& name) {
     }
     // The new scene exists before the old one's hooks run, so objects they create have a home.
     std::unique_ptr<Scene> old = std::exchange(m_active, std::make_unique<Scene>(name));
-    old->DestroyAll();
-    // Requests for objects of the old scene (also those made by its destroy hooks) die with it.
+    old->RunAllDestroyHooks();
+    // Requests for objects of the old scene (also those made by its hooks) die with it.
     std::erase_if(m_destroyQueue, [&](GameObject* o) { return &o->GetScene() == old.get(); });
     old.reset();
     m_building = m_active.get();

@@ -34,12 +34,16 @@ void Scene::RemoveDestroyed() {
     std::erase_if(m_objects, [](auto& o) { return o->IsDestroyed() && o->m_hooksRun; });
 }
 
-void Scene::DestroyAll() {
+void Scene::RunAllDestroyHooks() {
     StructureGeneration::Bump();
-    // Hooks first, while every object still exists; then delete children before parents.
     // By index: a hook may create objects (a singleton's Instance), which join the list and are
     // destroyed with the rest.
     for (std::size_t i = 0; i < m_objects.size(); ++i) m_objects[i]->RunDestroyHooks();
+}
+
+void Scene::DestroyAll() {
+    // Hooks first, while every object still exists; then delete children before parents.
+    RunAllDestroyHooks();
     while (!m_objects.empty()) m_objects.pop_back();
 }
 

@@ -29,6 +29,7 @@ private:
     // Moves `object` and its whole subtree from this scene into `target`.
     void MoveSubtreeTo(GameObject& object, Scene& target);
     void RemoveDestroyed();
+    void RunAllDestroyHooks();
     void DestroyAll();
 
     std::string m_name;

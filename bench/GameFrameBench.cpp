@@ -20,6 +20,8 @@
 #include "play/ZibboItem.h"
 #include "runner/GameRunner.h"
 
+#include "PairedTiming.h"
+
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
@@ -164,23 +166,7 @@ void BM_GameFrame(benchmark::State& state) {
     for (int i = 0; i < 100; ++i)
         game.Frame(), bare.Step(vel, pos); // the copy finds its contacts
 
-    using Clock = std::chrono::steady_clock;
-    double gameSeconds = 0, bareSeconds = 0;
-    for (auto _ : state) {
-        auto t0 = Clock::now();
-        game.Frame();
-        auto t1 = Clock::now();
-        bare.Step(vel, pos);
-        auto t2 = Clock::now();
-        double frame = std::chrono::duration<double>(t1 - t0).count();
-        gameSeconds += frame;
-        bareSeconds += std::chrono::duration<double>(t2 - t1).count();
-        state.SetIterationTime(frame);
-    }
-    double n = static_cast<double>(state.iterations());
-    state.counters["game_us"] = gameSeconds / n * 1e6;
-    state.counters["bare_us"] = bareSeconds / n * 1e6;
-    state.counters["ratio"] = bareSeconds > 0 ? gameSeconds / bareSeconds : 0;
+    TimeAgainstBare(state, "game", [&] { game.Frame(); }, [&] { bare.Step(vel, pos); });
     state.counters["awake"] = bare.Awake();
 }
 

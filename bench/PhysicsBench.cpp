@@ -8,6 +8,8 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
 
+#include "PairedTiming.h"
+
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
@@ -111,23 +113,7 @@ void BM_PhysicsStep(benchmark::State& state) {
     for (int i = 0; i < kSettleSteps; ++i)
         layered.Step(), bare.Step();
 
-    using Clock = std::chrono::steady_clock;
-    double layeredSeconds = 0, bareSeconds = 0;
-    for (auto _ : state) {
-        auto t0 = Clock::now();
-        layered.Step();
-        auto t1 = Clock::now();
-        bare.Step();
-        auto t2 = Clock::now();
-        double layeredStep = std::chrono::duration<double>(t1 - t0).count();
-        layeredSeconds += layeredStep;
-        bareSeconds += std::chrono::duration<double>(t2 - t1).count();
-        state.SetIterationTime(layeredStep);
-    }
-    double steps = static_cast<double>(state.iterations());
-    state.counters["engine_us"] = layeredSeconds / steps * 1e6;
-    state.counters["bare_us"] = bareSeconds / steps * 1e6;
-    state.counters["ratio"] = bareSeconds > 0 ? layeredSeconds / bareSeconds : 0;
+    TimeAgainstBare(state, "engine", [&] { layered.Step(); }, [&] { bare.Step(); });
     // How settled the stacks are: bodies awake, and how far any piece left its column.
     int awake = 0;
     float drift = 0;

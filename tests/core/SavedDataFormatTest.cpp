@@ -8,19 +8,11 @@
 
 #include "SavedDataFixture.h"
 
+#include "support/Hex.h"
+
 #include <gtest/gtest.h>
 
 namespace {
-
-std::string Hex(std::string_view bytes) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string out;
-    for (const unsigned char c : bytes) {
-        out.push_back(kDigits[c >> 4]);
-        out.push_back(kDigits[c & 0xF]);
-    }
-    return out;
-}
 
 // MD5 77bad68c49f4f898358e93a37a19e8e9 and 2e0f63905ca2ec579b9f8046ffecb51f, decoded as UTF-8.
 const std::string kSoundName = "w\xEF\xBF\xBD\xD6\x8CI\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"

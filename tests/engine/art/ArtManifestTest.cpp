@@ -1,6 +1,8 @@
 // The art manifest (data/art/sprites.json) against its SVG sources and the rendered PNGs, and
 // the stack pieces' collider outline. A stale pivot or a resized drawing shows up here rather
 // than as a fox floating off its piece.
+#include "engine/storage/Files.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -18,12 +20,8 @@ using nlohmann::json;
 
 namespace {
 
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+// A missing file reads as empty text, which the JSON parse then reports.
+std::string ReadText(const fs::path& path) { return engine::Files::ReadAll(path).value_or(""); }
 
 const json& Sprites() {
     static const json doc = json::parse(ReadText(fs::path(ZIBBO_SOURCE_DIR) / "data/art/sprites.json"));

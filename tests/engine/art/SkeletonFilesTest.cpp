@@ -4,6 +4,8 @@
 // evaluated here by the rules written in each file's "_format".
 #include "engine/anim/SkeletonData.h"
 
+#include "engine/storage/Files.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -21,12 +23,8 @@ using nlohmann::json;
 
 namespace {
 
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+// A missing file reads as empty text, which the JSON parse then reports.
+std::string ReadText(const fs::path& path) { return engine::Files::ReadAll(path).value_or(""); }
 
 const json& Skeleton(const std::string& name) {
     static std::map<std::string, json> cache;

@@ -1,5 +1,7 @@
 #include "engine/storage/Cipher.h"
 
+#include "support/Hex.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,18 +11,10 @@ using engine::Cipher;
 
 namespace {
 
-std::string Hex(std::string_view bytes) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string out;
-    for (const unsigned char c : bytes) {
-        out.push_back(kDigits[c >> 4]);
-        out.push_back(kDigits[c & 0xF]);
-    }
-    return out;
-}
+using ::Hex;
 
 std::string Hex(const Cipher::Digest& d) {
-    return Hex(std::string_view(reinterpret_cast<const char*>(d.data()), d.size()));
+    return ::Hex(std::string_view(reinterpret_cast<const char*>(d.data()), d.size()));
 }
 
 // The game's key: MD5 of the text key "k7rw2n9tz4bq8hvc" (b455dc12e16084c5122b88d723a77184).

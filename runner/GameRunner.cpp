@@ -8,6 +8,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
+#include "engine/net/HttpClient.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Dialogs.h"
 #include "engine/platform/Paths.h"
@@ -68,6 +69,7 @@ GameRunner::~GameRunner() {
     if (p.app) {
         p.app.reset();
     }
+    engine::HttpClient::CancelInstalled();
     p.script.reset();
     p.autoplay.reset();
     p.renderer.reset();
@@ -151,6 +153,7 @@ int GameRunner::Setup() {
     engine::Dialogs::Init(o.headless);
     app.AddSystem(engine::Dialogs::AnswerSystem());
     app.AddSystem(engine::GameServices::Callbacks());
+    app.AddSystem(engine::HttpClient::Pump());
     app.AddSystem(*p.renderer);
     engine::Audio::Init(o.headless);
 

@@ -173,6 +173,21 @@ TEST(NetRunner, ErrorsGoToTheErrorCallbackOrElseToTheAlert) {
     EXPECT_EQ(g.CommErrors().size(), 1u); // only the request without an error callback
 }
 
+TEST(NetRunner, PostSendsItsFormInOrderAndWaitsTheSameWay) {
+    NetGame g;
+    std::optional<std::string> answer;
+    NetManager::Instance().Post(NetGame::Url("submit"), {{"score", "12"}, {"name", "fox"}},
+                                [&](engine::HttpRequest& r) { answer = r.Text(); });
+    ASSERT_EQ(g.http.Requests().size() > 0, true);
+    auto& request = g.http.Requests().back();
+    EXPECT_EQ(request->Method(), "POST");
+    EXPECT_EQ(g.http.Forms().at(request.get()), (engine::HttpForm{{"score", "12"}, {"name", "fox"}}));
+    EXPECT_FALSE(g.game.Matching({{"ev", "http"}, {"action", "post"}, {"url", NetGame::Url("submit")}}).empty());
+    g.http.Respond(NetGame::Url("submit"), "thanks");
+    g.game.Seconds(1.1);
+    EXPECT_EQ(answer, std::optional<std::string>("thanks"));
+}
+
 TEST(NetRunner, ThePauseScreenFreezesLooksAndTimeOut) {
     NetGame g;
     g.Get("paused.json");

@@ -4,6 +4,8 @@
 #include "engine/core/Trace.h"
 #include "engine/net/HttpClientCurl.h"
 #include "engine/net/Url.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
 #include "../storage/TempFolder.h"
 
 #include <SDL_image.h>
@@ -85,6 +87,17 @@ TEST(HttpFiles, FileUrlsWithSpacesAndNonAsciiLoadAndMissingFilesFail) {
     EXPECT_EQ(pic->Picture()->w, 3);
     EXPECT_EQ(pic->Picture()->h, 2);
     EXPECT_EQ(pic->Texture(), nullptr); // no renderer: nothing draws
+    {
+        auto renderer = engine::Renderer::Create(engine::RendererKind::Software, 64, 64);
+        ASSERT_NE(renderer, nullptr);
+        auto texture = pic->Texture();
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->Width(), 3);
+        EXPECT_EQ(texture->Height(), 2);
+        EXPECT_EQ(pic->Texture(), texture); // made once
+        EXPECT_EQ(big->Texture(), nullptr);
+        EXPECT_EQ(doc->Texture(), nullptr);
+    }
 
     EXPECT_FALSE(big->Error());
     EXPECT_FALSE(big->HasPicture());

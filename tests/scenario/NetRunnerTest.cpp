@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/net/HttpClientFake.h"
+#include "engine/net/Url.h"
 #include "play/PlayScene.h"
 #include "services/NetManager.h"
 #include "support/GameHarness.h"
@@ -12,8 +13,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
+#include <unistd.h>
 
 namespace {
 
@@ -232,4 +236,30 @@ TEST(NetRunner, TheLoadingIndicatorShowsWhileWaitingAndOnlyWhenAsked) {
     g.RunTo("quiet.json", 1.5);
     EXPECT_TRUE(g.outcomes["quiet.json"].success);
     EXPECT_TRUE(loading.ActiveSelf());
+}
+
+TEST(NetRunner, TheShippedClientIsPolledByTheFrameLoopAndQuitCancelsWhatRuns) {
+    auto folder = std::filesystem::temp_directory_path() / ("zibbo net " + std::to_string(::getpid()) + " é");
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "ourgames.json") << R"({"games": []})";
+    std::optional<std::string> text;
+    {
+        GameHarness game;
+        ASSERT_TRUE(game.RunToHome());
+        NetManager::Instance().Get(engine::FileUrl((folder / "ourgames.json").string()),
+                                   [&](engine::HttpRequest& r) { text = r.Text(); });
+        game.Seconds(1.1);
+        EXPECT_EQ(text, std::optional<std::string>(R"({"games": []})"));
+    }
+    std::filesystem::remove_all(folder);
+
+    std::shared_ptr<engine::HttpRequest> running;
+    {
+        InstalledHttp http;
+        GameHarness game;
+        ASSERT_TRUE(game.RunToHome());
+        running = engine::HttpClient::Current().Get("https://content.test/slow.json");
+    }
+    ASSERT_TRUE(running->IsDone());
+    EXPECT_EQ(running->Error(), std::optional<std::string>("cancelled"));
 }

@@ -14,7 +14,9 @@ NetManager& NetManager::Instance() {
     return object.AddComponent<NetManager>();
 }
 
-void NetManager::Awake() { engine::GameObject::DontDestroyOnLoad(GetGameObject()); }
+void NetManager::Awake() {
+    engine::GameObject::DontDestroyOnLoad(GetGameObject());
+}
 
 void NetManager::Get(const std::string& url, Callback callbackFunc, ErrorCallback errorFunc, bool isLoadingUI,
                      TimeoutCallback timeoutFunc) {
@@ -31,12 +33,14 @@ void NetManager::Post(const std::string& url, const engine::HttpForm& post, Call
 }
 
 void NetManager::ShowCommError() {
-    AlertManager::Instance().ShowDialog("", GameManager::Instance().GetLanguageText(LanguageTextType::COMM_ERR),
+    AlertManager::Instance().ShowDialog("",
+                                        GameManager::Instance().GetLanguageText(LanguageTextType::COMM_ERR),
                                         AlertType::OK, nullptr, nullptr);
 }
 
 engine::Task NetManager::WaitForRequest(std::shared_ptr<engine::HttpRequest> www, Callback callbackFunc,
-                                        ErrorCallback errorFunc, bool isLoadingUI, TimeoutCallback timeoutFunc) {
+                                        ErrorCallback errorFunc, bool isLoadingUI,
+                                        TimeoutCallback timeoutFunc) {
     ++m_waiting;
     struct Leave {
         int& waiting;

@@ -43,7 +43,8 @@ public:
              bool isLoadingUI = false, TimeoutCallback timeoutFunc = nullptr);
     // Sends `post` as a form, one text field per entry in order.
     void Post(const std::string& url, const engine::HttpForm& post, Callback callbackFunc,
-              ErrorCallback errorFunc = nullptr, bool isLoadingUI = false, TimeoutCallback timeoutFunc = nullptr);
+              ErrorCallback errorFunc = nullptr, bool isLoadingUI = false,
+              TimeoutCallback timeoutFunc = nullptr);
 
     // Requests whose sequence is still waiting.
     int Waiting() const { return m_waiting; }

@@ -64,13 +64,16 @@ HttpClientCurl::~HttpClientCurl() {
     curl_multi_cleanup(static_cast<CURLM*>(m_multi));
 }
 
-std::shared_ptr<HttpRequest> HttpClientCurl::Get(const std::string& url) { return Begin(Start("GET", url), nullptr); }
+std::shared_ptr<HttpRequest> HttpClientCurl::Get(const std::string& url) {
+    return Begin(Start("GET", url), nullptr);
+}
 
 std::shared_ptr<HttpRequest> HttpClientCurl::Post(const std::string& url, const HttpForm& form) {
     return Begin(Start("POST", url), &form);
 }
 
-std::shared_ptr<HttpRequest> HttpClientCurl::Begin(std::shared_ptr<HttpRequest> request, const HttpForm* form) {
+std::shared_ptr<HttpRequest> HttpClientCurl::Begin(std::shared_ptr<HttpRequest> request,
+                                                   const HttpForm* form) {
     auto t = std::make_unique<Transfer>();
     t->request = request;
     t->cap = m_settings.maxBodyBytes;
@@ -176,9 +179,12 @@ void HttpClientCurl::CancelAll() {
         Drop(m_transfers.begin()->first);
         cancelled.push_back(std::move(request));
     }
-    for (auto& r : cancelled) r->Fail("cancelled");
+    for (auto& r : cancelled)
+        r->Fail("cancelled");
 }
 
-std::size_t HttpClientCurl::Running() const { return m_transfers.size(); }
+std::size_t HttpClientCurl::Running() const {
+    return m_transfers.size();
+}
 
 } // namespace engine

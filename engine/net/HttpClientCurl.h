@@ -35,7 +35,7 @@ private:
     void Drop(void* easy);
 
     HttpSettings m_settings;
-    void* m_multi = nullptr; // CURLM*
+    void* m_multi = nullptr;                                // CURLM*
     std::map<void*, std::unique_ptr<Transfer>> m_transfers; // by CURL*
 };
 

@@ -57,7 +57,9 @@ public:
             if (!r->IsDone()) http.FailRequest(r->Url(), "not part of this test");
     }
 
-    static std::string Url(const std::string& name) { return "https://content.test/cdn/html5-common/" + name; }
+    static std::string Url(const std::string& name) {
+        return "https://content.test/cdn/html5-common/" + name;
+    }
     static double Now() { return engine::Time::GameTime(); }
 
     void Get(const std::string& name, bool withErrorCallback = true, bool isLoadingUI = false) {
@@ -88,7 +90,9 @@ public:
     }
     std::vector<json> CommErrors() const {
         return game.Matching(
-            {{"ev", "dialog"}, {"title", ""}, {"message", GameManager::Instance().GetLanguageText(LanguageTextType::COMM_ERR)}});
+            {{"ev", "dialog"},
+             {"title", ""},
+             {"message", GameManager::Instance().GetLanguageText(LanguageTextType::COMM_ERR)}});
     }
 };
 
@@ -100,7 +104,7 @@ TEST(NetRunner, LooksOnceASecondUntilTheNinthAndTimesOutAtTheTenth) {
     NetGame g;
     struct Case {
         std::string name;
-        std::optional<double> answerAt; // game seconds after the start; absent: never
+        std::optional<double> answerAt;  // game seconds after the start; absent: never
         std::optional<double> handledAt; // when the success callback runs; absent: time-out at 10 s
     } cases[] = {
         {"ready.json", 0.0, kFrame}, // done before the first look: handled on the next frame
@@ -111,7 +115,8 @@ TEST(NetRunner, LooksOnceASecondUntilTheNinthAndTimesOutAtTheTenth) {
         {"never.json", std::nullopt, std::nullopt},
     };
     g.http.SetAutoResponse(NetGame::Url("ready.json"), "ready");
-    for (auto& c : cases) g.Get(c.name);
+    for (auto& c : cases)
+        g.Get(c.name);
     for (int tenth = 1; tenth <= 120; ++tenth) {
         g.RunTo("never.json", tenth / 10.0);
         for (auto& c : cases) {
@@ -186,7 +191,8 @@ TEST(NetRunner, PostSendsItsFormInOrderAndWaitsTheSameWay) {
     auto& request = g.http.Requests().back();
     EXPECT_EQ(request->Method(), "POST");
     EXPECT_EQ(g.http.Forms().at(request.get()), (engine::HttpForm{{"score", "12"}, {"name", "fox"}}));
-    EXPECT_FALSE(g.game.Matching({{"ev", "http"}, {"action", "post"}, {"url", NetGame::Url("submit")}}).empty());
+    EXPECT_FALSE(
+        g.game.Matching({{"ev", "http"}, {"action", "post"}, {"url", NetGame::Url("submit")}}).empty());
     g.http.Respond(NetGame::Url("submit"), "thanks");
     g.game.Seconds(1.1);
     EXPECT_EQ(answer, std::optional<std::string>("thanks"));

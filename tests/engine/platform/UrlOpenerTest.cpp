@@ -1,6 +1,6 @@
 // Only web pages are ever handed to the browser; each one is traced.
-#include "engine/core/Trace.h"
 #include "engine/platform/UrlOpener.h"
+#include "engine/core/Trace.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,8 @@ TEST(UrlOpener, OpensOnlyHttpAndHttpsAddressesAndTracesThem) {
         {"", false},
         {"example.com", false},
     };
-    for (auto& c : cases) EXPECT_EQ(engine::UrlOpener::Open(c.url), c.opens) << c.url;
+    for (auto& c : cases)
+        EXPECT_EQ(engine::UrlOpener::Open(c.url), c.opens) << c.url;
     engine::Trace::RemoveListener(listener);
     std::vector<std::string> expected;
     for (auto& c : cases)

@@ -18,18 +18,24 @@ void NetManager::Awake() {
     engine::GameObject::DontDestroyOnLoad(GetGameObject());
 }
 
-void NetManager::Get(const std::string& url, Callback callbackFunc, ErrorCallback errorFunc, bool isLoadingUI,
-                     TimeoutCallback timeoutFunc) {
+engine::CoroutineHandle NetManager::Get(const std::string& url, Callback callbackFunc,
+                                        ErrorCallback errorFunc, bool isLoadingUI,
+                                        TimeoutCallback timeoutFunc) {
     auto www = engine::HttpClient::Current().Get(url);
-    StartCoroutine(WaitForRequest(std::move(www), std::move(callbackFunc), std::move(errorFunc), isLoadingUI,
-                                  std::move(timeoutFunc)));
+    return StartCoroutine(WaitForRequest(std::move(www), std::move(callbackFunc), std::move(errorFunc),
+                                         isLoadingUI, std::move(timeoutFunc)));
 }
 
-void NetManager::Post(const std::string& url, const engine::HttpForm& post, Callback callbackFunc,
-                      ErrorCallback errorFunc, bool isLoadingUI, TimeoutCallback timeoutFunc) {
+engine::CoroutineHandle NetManager::Post(const std::string& url, const engine::HttpForm& post,
+                                         Callback callbackFunc, ErrorCallback errorFunc, bool isLoadingUI,
+                                         TimeoutCallback timeoutFunc) {
     auto www = engine::HttpClient::Current().Post(url, post);
-    StartCoroutine(WaitForRequest(std::move(www), std::move(callbackFunc), std::move(errorFunc), isLoadingUI,
-                                  std::move(timeoutFunc)));
+    return StartCoroutine(WaitForRequest(std::move(www), std::move(callbackFunc), std::move(errorFunc),
+                                         isLoadingUI, std::move(timeoutFunc)));
+}
+
+void NetManager::Cancel(engine::CoroutineHandle request) {
+    StopCoroutine(request);
 }
 
 void NetManager::ShowCommError() {

@@ -269,3 +269,25 @@ TEST(NetRunner, TheShippedClientIsPolledByTheFrameLoopAndQuitCancelsWhatRuns) {
     ASSERT_TRUE(running->IsDone());
     EXPECT_EQ(running->Error(), std::optional<std::string>("cancelled"));
 }
+
+TEST(NetRunner, ACancelledRequestCallsNothingAndShowsNoAlert) {
+    NetGame g;
+    int calls = 0;
+    auto& runner = NetManager::Instance();
+    auto answered = runner.Get(
+        NetGame::Url("answered.json"), [&](engine::HttpRequest&) { ++calls; },
+        [&](const std::string&) { ++calls; });
+    auto forgotten = runner.Get(
+        NetGame::Url("forgotten.json"), [&](engine::HttpRequest&) { ++calls; }, nullptr, false,
+        [&] { ++calls; });
+    g.game.Frames(3);
+    runner.Cancel(answered);
+    runner.Cancel(forgotten);
+    g.http.Respond(NetGame::Url("answered.json"), "{}");
+    g.game.Seconds(12);
+    EXPECT_EQ(calls, 0);
+    EXPECT_TRUE(g.CommErrors().empty());
+    EXPECT_TRUE(g.Timeouts("forgotten.json").empty());
+    EXPECT_EQ(runner.Waiting(), 0);
+    runner.Cancel(answered); // again: nothing
+}

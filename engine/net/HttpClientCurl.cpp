@@ -7,6 +7,7 @@
 #include <openssl/x509.h>
 
 #include <mutex>
+#include <strings.h>
 
 namespace engine {
 
@@ -88,7 +89,9 @@ std::shared_ptr<HttpRequest> HttpClientCurl::Begin(std::shared_ptr<HttpRequest> 
     curl_easy_setopt(easy, CURLOPT_PRIVATE, t.get());
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,file");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // Redirects never lead to local files, and never from TLS down to plain http.
+    bool secure = request->Url().size() >= 8 && strncasecmp(request->Url().c_str(), "https://", 8) == 0;
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, m_settings.maxRedirects);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, m_settings.connectTimeoutSeconds);

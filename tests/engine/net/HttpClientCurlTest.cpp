@@ -193,6 +193,9 @@ private:
         s.Get("/moved", [](const httplib::Request&, httplib::Response& r) { r.set_redirect("/hello"); });
         s.Get("/tofile",
               [](const httplib::Request&, httplib::Response& r) { r.set_redirect("file:///etc/hostname"); });
+        s.Get("/downgrade", [this](const httplib::Request&, httplib::Response& r) {
+            r.set_redirect("http://127.0.0.1:" + std::to_string(m_port) + "/hello");
+        });
         s.Post("/form", [](const httplib::Request& q, httplib::Response& r) {
             r.set_content(q.get_param_value("name") + "|" + q.get_param_value("note") + "|" + q.body,
                           "text/plain");
@@ -258,7 +261,8 @@ TEST_F(HttpsTest, AnswersStatusesAndLimits) {
         {"/broken", std::nullopt, "HTTP status 500"},
         {"/overcap", std::nullopt, "larger than 8 MB"},
         {"/loop", std::nullopt, "redirect"},
-        {"/tofile", std::nullopt, "curl error"},
+        {"/tofile", std::nullopt, "curl error 1)"}, // protocol refused
+        {"/downgrade", std::nullopt, "curl error 1)"},
     };
     std::vector<std::shared_ptr<HttpRequest>> requests;
     for (auto& c : cases)

@@ -19,6 +19,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "play/Cloud.h"
 #include "play/CloudMaker.h"
+#include "play/CoverViewWidth.h"
 #include "play/GameOverBox.h"
 #include "play/Ground.h"
 #include "play/PlayCamera.h"
@@ -148,7 +149,7 @@ void BuildBackdrop(engine::Camera& camera) {
     auto& sr = skyObj.AddComponent<engine::SpriteRenderer>();
     sr.SetSprite(sky);
     sr.SetSortingOrder(kSkyOrder);
-    skyObj.AddComponent<SkyFollow>(camera, sky->WorldSize().y);
+    skyObj.AddComponent<SkyFollow>(camera, sky->WorldSize());
 
     auto& maker = GameObject::Create("CloudMaker").AddComponent<CloudMaker>();
     maker.m_cloudPf = MakeCloud;
@@ -160,6 +161,7 @@ Ground& BuildGround() {
     auto& bgSr = bg.AddComponent<engine::SpriteRenderer>();
     bgSr.SetSprite(engine::SpriteLibrary::Get("ground_bg"));
     bgSr.SetSortingOrder(kGroundBgOrder);
+    bg.AddComponent<CoverViewWidth>(bgSr.GetSprite()->WorldSize().x);
 
     auto& groundObj = GameObject::Create("Ground");
     groundObj.SetTag("GROUND");

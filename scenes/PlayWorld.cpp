@@ -15,6 +15,7 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/platform/Paths.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/SpriteLibrary.h"
 #include "engine/render/SpriteRenderer.h"
 #include "play/Cloud.h"
@@ -22,6 +23,7 @@
 #include "play/CoverViewWidth.h"
 #include "play/GameOverBox.h"
 #include "play/Ground.h"
+#include "play/LandingFeel.h"
 #include "play/PlayCamera.h"
 #include "play/Player.h"
 #include "play/SkyFollow.h"
@@ -45,6 +47,7 @@ constexpr int kClothOrder = -10; // cloth slots take -10..-3
 constexpr int kFoxOrder = 20;   // fox slots take 20..33
 constexpr int kSweatOrder = 40; // sweat slots take 40..42
 constexpr int kSparkOrder = 50;
+constexpr int kLandingFeelOrder = 5; // dust, sparkles and "+1" take 5..7: over the stack, under the fox
 
 constexpr float kCameraX = 3.2f;
 constexpr float kCameraStartY = 4.6f;
@@ -100,8 +103,9 @@ GameObject& MakePiece(Transform* parent) {
                                 : object.AddComponent<engine::PolygonCollider2D>(basic->polygons);
     collider.SetFriction(kPieceFriction);
 
+    // The carrier mirrors "Sprite"; a landing squashes "Body", the child that draws the piece.
     auto& spriteObj = GameObject::Create("Sprite", &object.GetTransform());
-    auto& sr = spriteObj.AddComponent<engine::SpriteRenderer>();
+    auto& sr = GameObject::Create("Body", &spriteObj.GetTransform()).AddComponent<engine::SpriteRenderer>();
     sr.SetSprite(basic);
     sr.SetSortingOrder(ZibboItem::STACK_SORTING_ORDER);
 
@@ -222,6 +226,17 @@ Player& BuildPlayer(Transform& cameraTr, Transform& zibboRoot) {
     return player;
 }
 
+// Landing effects are drawn only: a run that draws nothing (headless without --render) has none.
+void BuildLandingFeel(engine::Camera& camera) {
+    engine::Renderer* renderer = engine::Renderer::Current();
+    if (!renderer || !renderer->Draws()) return;
+    GameObject::Create("LandingFeel")
+        .AddComponent<LandingFeel>(camera,
+                                   std::array<engine::SpritePtr, 2>{engine::SpriteLibrary::Get("zibbo_basic_worried"),
+                                                                    engine::SpriteLibrary::Get("zibbo_heavy_worried")},
+                                   kLandingFeelOrder);
+}
+
 } // namespace
 
 void BuildPlayWorld(PlaySceneRefs& refs) {
@@ -233,4 +248,5 @@ void BuildPlayWorld(PlaySceneRefs& refs) {
     refs.ground = &BuildGround();
     auto& zibboRoot = GameObject::Create("ZibboRoot");
     refs.player = &BuildPlayer(playCamera.GetTransform(), zibboRoot.GetTransform());
+    BuildLandingFeel(*playCamera.m_camera);
 }

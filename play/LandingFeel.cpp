@@ -49,9 +49,9 @@ void LandingFeel::Awake() {
     for (auto& p : m_plusOnes) p.kind = kPlusOne;
 }
 
+// The camera dies with the scene, so its offset is left alone here (it may be gone already).
 void LandingFeel::OnDestroy() {
     if (g_current == this) g_current = nullptr;
-    if (m_camera) m_camera->SetViewOffset({});
 }
 
 void LandingFeel::PieceLanded(ZibboItem& piece, const engine::Collision2D& collision) {

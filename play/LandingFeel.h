@@ -7,7 +7,8 @@
 // piece's sprite that holds its renderer (the carrier mirrors the sprite itself), swaps the
 // drawn face, moves the camera's view offset (never its transform), and draws its jitter from a
 // generator of its own, never the game's shared one. The play world builds it only when frames
-// are drawn. Main thread only; runs on scaled time, so a pause freezes it.
+// are drawn. It holds the round's pieces by pointer: they live as long as the play scene, as it
+// does. Main thread only; runs on scaled time, so a pause freezes it.
 #include "engine/core/Component.h"
 #include "engine/math/Vector.h"
 #include "engine/render/Sprite.h"

@@ -1,9 +1,10 @@
-// The landing effects are drawn only: a round played by the bot from one seed leaves the same
-// trace and the same pieces whether frames are drawn (--render, effects on) or not (effects off),
-// while the drawn run really squashed, puffed, shook and sparkled, without undoing a mirroring.
+// The landing effects are drawn only: the bot playing from one seed leaves the same trace and the
+// same pieces whether frames are drawn (--render, effects on) or not (effects off), while the
+// drawn run really squashed, puffed, shook and sparkled, without undoing a mirroring.
 #include "ScreensFixture.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "play/LandingFeel.h"
@@ -36,18 +37,24 @@ std::unique_ptr<GameHarness> Bot(bool render) {
     });
 }
 
-// Plays until the first result screen (or `frames` frames when given) and reads what happened.
+// Plays until the drawn run has shown every kind of effect (or until `frames` frames when
+// given) and reads what happened.
 Played Play(bool render, std::int64_t frames = -1) {
     InstalledServices services(std::make_unique<engine::GameServicesLocal>()); // a fresh leaderboard
     auto game = Bot(render);
     Played out;
     if (frames < 0) {
-        EXPECT_TRUE(game->RunUntil({{"ev", "result"}}, 240));
-        out.frames = game->Events().back()["f"].get<std::int64_t>();
+        auto allShown = [] {
+            auto* feel = engine::GameObject::FindObjectOfType<LandingFeel>();
+            return feel && feel->GetStats().squashes >= 5 && feel->GetStats().shakes > 0 &&
+                   feel->GetStats().sparkles > 0;
+        };
+        EXPECT_TRUE(game->RunUntil(allShown, 120));
+        game->Frames(30); // the effects play on for a while
     } else {
-        while (game->Events().empty() || game->Events().back()["f"].get<std::int64_t>() < frames) game->Frames(1);
-        out.frames = frames;
+        game->Frames(static_cast<int>(frames - engine::Time::FrameCount()));
     }
+    out.frames = engine::Time::FrameCount();
     for (json e : game->Events()) {
         if (e["ev"] == "screenshot" || e["f"].get<std::int64_t>() > out.frames) continue;
         e.erase("ms");
@@ -85,5 +92,6 @@ TEST(LandingFeel, EffectsChangeNoTraceEventAndNoPieceAndRunOnlyWhenFramesAreDraw
 
     ASSERT_EQ(drawn.events.size(), plain.events.size());
     for (std::size_t i = 0; i < drawn.events.size(); ++i) ASSERT_EQ(drawn.events[i], plain.events[i]) << "event " << i;
+    EXPECT_GE(drawn.pieces.size(), 5u);
     EXPECT_EQ(drawn.pieces, plain.pieces);
 }

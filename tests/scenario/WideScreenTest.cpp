@@ -17,9 +17,10 @@ namespace {
 constexpr int kWide = 852, kPhone = 640;
 constexpr int kMargin = (kWide - kPhone) / 2;
 
-std::unique_ptr<ScreensGame> TabletGame() {
-    return std::make_unique<ScreensGame>(std::make_unique<engine::GameServicesLocal>(), [](Options& o) {
-        o.render = true;
+// `render`: draw frames (for the pixels); the layout is the tablet's either way.
+std::unique_ptr<ScreensGame> TabletGame(bool render) {
+    return std::make_unique<ScreensGame>(std::make_unique<engine::GameServicesLocal>(), [render](Options& o) {
+        o.render = render;
         o.screenW = 1536, o.screenH = 2048, o.screenGiven = true;
     });
 }
@@ -57,7 +58,7 @@ void ExpectMarginsDrawn(const engine::FramePixels& f, const std::string& when) {
 } // namespace
 
 TEST(WideScreen, TheBackdropCoversBothMarginsInPlayAndAfterThePullBack) {
-    auto game = TabletGame();
+    auto game = TabletGame(true);
     game->StartRound();
     game->game.Seconds(2.0); // the cloth and meadow have risen into place
     ExpectMarginsDrawn(engine::Renderer::Current()->ReadPixels(), "in play");
@@ -69,7 +70,7 @@ TEST(WideScreen, TheBackdropCoversBothMarginsInPlayAndAfterThePullBack) {
 }
 
 TEST(WideScreen, CloudsEnterAndLeaveTheirMarginBeyondTheWiderEdges) {
-    auto game = TabletGame();
+    auto game = TabletGame(false);
     auto* maker = engine::GameObject::FindObjectOfType<CloudMaker>();
     ASSERT_NE(maker, nullptr);
     float extra = (kWide - kPhone) / 200.0f; // 1.06 units on each side at the normal size

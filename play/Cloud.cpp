@@ -5,8 +5,18 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
 #include "engine/render/SpriteRenderer.h"
 #include "play/PlayScene.h"
+
+float Cloud::ExtraHalfWidth(float orthographicSize) {
+    if (engine::Screen::Height() <= 0) return 0;
+    float half = orthographicSize * static_cast<float>(engine::Screen::Width()) /
+                 static_cast<float>(engine::Screen::Height());
+    float phoneHalf = Config::SCREEN_HARF_RECT_X * orthographicSize / Config::SCREEN_HARF_RECT_Y;
+    float extra = half - phoneHalf;
+    return extra > 1e-3f ? extra : 0.0f; // rounding of the phone's own aspect is no extra width
+}
 
 void Cloud::Awake() {
     m_tr = &GetTransform();
@@ -18,6 +28,7 @@ void Cloud::Init() {
     float cy = camera ? camera->GetTransform().Position().y : 0.0f;
     float size = camera ? camera->OrthographicSize() : Config::SCREEN_HARF_RECT_Y;
     m_sideX = SIDE_MARGIN * size / Config::SCREEN_HARF_RECT_Y;
+    m_extraX = ExtraHalfWidth(size);
     GetGameObject().SetActive(true);
     m_direction = CloudDirection::RIGHT;
     int look = engine::Random::RangeInclusive(0, 1);
@@ -25,14 +36,14 @@ void Cloud::Init() {
     m_speed = engine::Random::Range(MIN_SPEED, MAX_SPEED);
     float y = engine::Random::Range(cy - BELOW, cy + ABOVE);
     m_moveVec = {1, 0, 0};
-    m_tr->SetPosition({-m_sideX, y, 0});
+    m_tr->SetPosition({-m_sideX - m_extraX, y, 0});
     m_isMove = true;
 }
 
 void Cloud::Update() {
     if (!m_isMove) return;
     m_tr->Translate(m_moveVec * (m_speed * engine::Time::DeltaTime()));
-    if (m_tr->Position().x > m_sideX + Config::SCREEN_RECT_X) {
+    if (m_tr->Position().x > m_sideX + Config::SCREEN_RECT_X + m_extraX) {
         m_isMove = false;
         Init();
     }

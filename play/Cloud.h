@@ -23,11 +23,17 @@ public:
     static constexpr float BELOW = 1.5f, ABOVE = 3.0f;         // height range around the camera
 
     // Enters at -m_sideX with a new look, speed and height, and drifts. Needs the play camera.
+    // A view wider than the phone's (a tablet) moves the entry and exit out by its extra width,
+    // so the margins stay the same beyond the edges the player sees.
     void Init();
+    // How far each edge of a view of this orthographic size lies beyond the phone's view
+    // (x 0..6.4 scaled with the size) at the current render aspect; 0 for phone and narrower.
+    static float ExtraHalfWidth(float orthographicSize);
 
     bool IsMove() const { return m_isMove; }
     float Speed() const { return m_speed; }
     float SideX() const { return m_sideX; }
+    float ExtraX() const { return m_extraX; }
 
     // Set in the template.
     engine::SpriteRenderer* m_sr = nullptr;
@@ -44,4 +50,5 @@ private:
     engine::Transform* m_tr = nullptr;
     bool m_isMove = false;
     float m_sideX = SIDE_MARGIN;
+    float m_extraX = 0;
 };

@@ -9,6 +9,7 @@
 #include "engine/physics/PolygonCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/SpriteRenderer.h"
+#include "play/LandingFeel.h"
 #include "play/PlayScene.h"
 
 #include <cmath>
@@ -88,6 +89,7 @@ void ZibboItem::OnCollisionEnter2D(const engine::Collision2D& collision) {
         "landing", {{"on", collision.gameObject->Tag()}, {"y", y}, {"score", std::to_string(scene.Score())}});
     GameManager::Instance().PlaySound(
         m_type == ZibboType::HEAVY ? Sound::HEAVY_ZIBBO_LANDING : Sound::ZIBBO_LANDING, false);
+    LandingFeel::PieceLanded(*this, collision);
 }
 
 void ZibboItem::OnTriggerEnter2D(engine::Collider2D& other) {

@@ -140,16 +140,17 @@ PauseUI* BuildPausePanel(Transform& canvas) {
     auto& panel = root.GetGameObject().AddComponent<PauseUI>();
     Dim(root.GetTransform(), 0.55f);
 
-    auto& window = Widgets::Rect(root.GetTransform(), "PauseWindow", kCentre, {0, 0}, {520, 360});
+    // The buttons sit between the ribbon's hem (y 114) and the stitched seam (y -173).
+    auto& window = Widgets::Rect(root.GetTransform(), "PauseWindow", kCentre, {0, 0}, {520, 420});
     window.GetGameObject()
         .AddComponent<engine::Image>(engine::SpriteLibrary::Get("ui_panel_small"))
         .SetRaycastTarget(true);
     CentredPicture(window.GetTransform(), "Title", "ui_title_paused", kTop, {0, -42});
     Route(Widgets::CaptionButton(window.GetTransform(), "CONTINUE", "ui_btn_big_green", "CONTINUE", kCentre,
-                                 {0, 4}, 40, Vector2{270, 99}),
+                                 {0, 42}, 40, Vector2{270, 99}),
           &panel);
     Route(Widgets::CaptionButton(window.GetTransform(), "RESTART", "ui_btn_big", "RESTART", kCentre,
-                                 {0, -112}, 40, Vector2{270, 99}),
+                                 {0, -80}, 40, Vector2{270, 99}),
           &panel);
 
     panel.m_pauseObj = &window.GetGameObject();
@@ -171,18 +172,19 @@ GameOverUI* BuildResultPanel(Transform& canvas) {
         &CentredPicture(b, "TitleGameOver", "ui_title_gameover", kTop, {0, -38}).GetGameObject(),
         &CentredPicture(b, "TitleNewBest", "ui_title_newbest", kTop, {0, -38}).GetGameObject()};
     panel.m_scoreText =
-        &Widgets::Label(b, "ScoreText", "0", 124, Widgets::kWhite, kCentre, {0, 100}, {500, 150}, 6);
+        &Widgets::Label(b, "ScoreText", "0", 124, Widgets::kWhite, kCentre, {0, 108}, {500, 150}, 6);
     panel.m_scoreText->SetShadow({0.23f, 0.16f, 0.29f, 0.5f}, {0, -7});
-    auto& bestPlate = Widgets::Picture(b, "BestPlate", "ui_best_plate", kCentre, {0, -12}, Vector2{240, 67});
+    auto& bestPlate = Widgets::Picture(b, "BestPlate", "ui_best_plate", kCentre, {0, -2}, Vector2{240, 67});
     panel.m_BestText = &Widgets::Label(bestPlate.GetTransform(), "BestText", "BEST 0", 30, Widgets::kCream,
                                        kCentre, {0, 0}, {240, 67}, 2.5f);
-    auto& rankPlate = Widgets::Picture(b, "RankPlate", "ui_rank_plate", kCentre, {0, -94});
+    auto& rankPlate = Widgets::Picture(b, "RankPlate", "ui_rank_plate", kCentre, {0, -80});
     panel.m_rankText = &Widgets::Label(rankPlate.GetTransform(), "RankText", GameOverUI::kNoRankText, 32,
                                        Widgets::kGold, kCentre, {0, 0}, {300, 70}, 0);
     panel.m_rankText->SetShadow({0.1f, 0.05f, 0.15f, 0.6f}, {0, -2});
-    Route(Widgets::IconButton(b, "SHARE", "ui_icon_share", kCentre, {-140, -190}, 104), &panel);
-    Route(Widgets::IconButton(b, "RANK", "ui_icon_rank", kCentre, {0, -190}, 104), &panel);
-    Route(Widgets::IconButton(b, "OURGAMES", "ui_icon_ourgames", kCentre, {140, -190}, 104), &panel);
+    // The icon row stays above the panel's stitched seam (y -243).
+    Route(Widgets::IconButton(b, "SHARE", "ui_icon_share", kCentre, {-140, -172}, 104), &panel);
+    Route(Widgets::IconButton(b, "RANK", "ui_icon_rank", kCentre, {0, -172}, 104), &panel);
+    Route(Widgets::IconButton(b, "OURGAMES", "ui_icon_ourgames", kCentre, {140, -172}, 104), &panel);
     Route(Widgets::CaptionButton(window.GetTransform(), "RESTART", "ui_btn_big_green", "RESTART", kCentre,
                                  {0, -290}, 48),
           &panel);

@@ -15,12 +15,15 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/platform/Paths.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/SpriteLibrary.h"
 #include "engine/render/SpriteRenderer.h"
 #include "play/Cloud.h"
 #include "play/CloudMaker.h"
+#include "play/CoverViewWidth.h"
 #include "play/GameOverBox.h"
 #include "play/Ground.h"
+#include "play/LandingFeel.h"
 #include "play/PlayCamera.h"
 #include "play/Player.h"
 #include "play/SkyFollow.h"
@@ -44,6 +47,7 @@ constexpr int kClothOrder = -10; // cloth slots take -10..-3
 constexpr int kFoxOrder = 20;   // fox slots take 20..33
 constexpr int kSweatOrder = 40; // sweat slots take 40..42
 constexpr int kSparkOrder = 50;
+constexpr int kLandingFeelOrder = 5; // dust, sparkles and "+1" take 5..7: over the stack, under the fox
 
 constexpr float kCameraX = 3.2f;
 constexpr float kCameraStartY = 4.6f;
@@ -99,8 +103,9 @@ GameObject& MakePiece(Transform* parent) {
                                 : object.AddComponent<engine::PolygonCollider2D>(basic->polygons);
     collider.SetFriction(kPieceFriction);
 
+    // The carrier mirrors "Sprite"; a landing squashes "Body", the child that draws the piece.
     auto& spriteObj = GameObject::Create("Sprite", &object.GetTransform());
-    auto& sr = spriteObj.AddComponent<engine::SpriteRenderer>();
+    auto& sr = GameObject::Create("Body", &spriteObj.GetTransform()).AddComponent<engine::SpriteRenderer>();
     sr.SetSprite(basic);
     sr.SetSortingOrder(ZibboItem::STACK_SORTING_ORDER);
 
@@ -148,7 +153,7 @@ void BuildBackdrop(engine::Camera& camera) {
     auto& sr = skyObj.AddComponent<engine::SpriteRenderer>();
     sr.SetSprite(sky);
     sr.SetSortingOrder(kSkyOrder);
-    skyObj.AddComponent<SkyFollow>(camera, sky->WorldSize().y);
+    skyObj.AddComponent<SkyFollow>(camera, sky->WorldSize());
 
     auto& maker = GameObject::Create("CloudMaker").AddComponent<CloudMaker>();
     maker.m_cloudPf = MakeCloud;
@@ -160,6 +165,7 @@ Ground& BuildGround() {
     auto& bgSr = bg.AddComponent<engine::SpriteRenderer>();
     bgSr.SetSprite(engine::SpriteLibrary::Get("ground_bg"));
     bgSr.SetSortingOrder(kGroundBgOrder);
+    bg.AddComponent<CoverViewWidth>(bgSr.GetSprite()->WorldSize().x);
 
     auto& groundObj = GameObject::Create("Ground");
     groundObj.SetTag("GROUND");
@@ -220,6 +226,17 @@ Player& BuildPlayer(Transform& cameraTr, Transform& zibboRoot) {
     return player;
 }
 
+// Landing effects are drawn only: a run that draws nothing (headless without --render) has none.
+void BuildLandingFeel(engine::Camera& camera) {
+    engine::Renderer* renderer = engine::Renderer::Current();
+    if (!renderer || !renderer->Draws()) return;
+    GameObject::Create("LandingFeel")
+        .AddComponent<LandingFeel>(camera,
+                                   std::array<engine::SpritePtr, 2>{engine::SpriteLibrary::Get("zibbo_basic_worried"),
+                                                                    engine::SpriteLibrary::Get("zibbo_heavy_worried")},
+                                   kLandingFeelOrder);
+}
+
 } // namespace
 
 void BuildPlayWorld(PlaySceneRefs& refs) {
@@ -231,4 +248,5 @@ void BuildPlayWorld(PlaySceneRefs& refs) {
     refs.ground = &BuildGround();
     auto& zibboRoot = GameObject::Create("ZibboRoot");
     refs.player = &BuildPlayer(playCamera.GetTransform(), zibboRoot.GetTransform());
+    BuildLandingFeel(*playCamera.m_camera);
 }

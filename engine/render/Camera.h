@@ -15,6 +15,11 @@ public:
     void SetOrthographicSize(float size) { m_size = size; }
     Color BackgroundColor() const { return m_background; }
     void SetBackgroundColor(Color c) { m_background = c; }
+    // A shift of the drawn picture only, in world units (a screen shake): the renderer draws the
+    // view as if the eye stood this far off the camera's position. The transform, WorldToScreen
+    // and ScreenToWorld ignore it, so nothing the game computes moves with it.
+    Vector2 ViewOffset() const { return m_viewOffset; }
+    void SetViewOffset(Vector2 offset) { m_viewOffset = offset; }
 
     // Conversions between world units and render-resolution pixels (origin top-left).
     Vector2 WorldToScreen(Vector3 world) const;
@@ -28,6 +33,7 @@ protected:
 private:
     float m_size = 5.68f;
     Color m_background{0.55f, 0.75f, 0.95f, 1};
+    Vector2 m_viewOffset{};
 };
 
 } // namespace engine

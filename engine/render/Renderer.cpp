@@ -158,10 +158,14 @@ void Renderer::Render() {
     m_backend->BeginFrame(camera ? camera->BackgroundColor() : Color::Black(), m_batch);
 
     CollectSprites();
-    Affine2 view =
-        camera ? ViewMatrix(camera->GetTransform().Position(), camera->OrthographicSize(), m_frameW, m_frameH)
-               : ViewMatrix({}, kDefaultCameraSize, m_frameW, m_frameH);
-    if (camera) DrawSprites(m_world, view);
+    Vector3 eye = camera ? camera->GetTransform().Position() : Vector3{};
+    float size = camera ? camera->OrthographicSize() : kDefaultCameraSize;
+    Affine2 view = ViewMatrix(eye, size, m_frameW, m_frameH);
+    if (camera) {
+        // The world shakes with the view offset; the overlay (the scene fade) stays put.
+        Vector2 shake = camera->ViewOffset();
+        DrawSprites(m_world, ViewMatrix(eye + Vector3{shake.x, shake.y, 0}, size, m_frameW, m_frameH));
+    }
     Canvas::DrawAll(m_batch, m_frameW, m_frameH);
     DrawSprites(m_overlay, view);
     m_stats.drawCalls = m_batch.DrawCalls();

@@ -86,3 +86,27 @@ TEST(ScreensPause, RestartWhilePausedFadesOnRealTimeIntoAFreshRound) {
     ASSERT_FALSE(scores.empty());
     EXPECT_EQ(scores.back()["value"], "0");
 }
+
+// The window's buttons, plates and shadows included, sit inside the stitched seam and below the
+// ribbon's hem of the window art (ui_panel_small: the hem 96 and the seam 37 from the window's
+// top and bottom edges, 30 from its sides), clear of each other.
+TEST(ScreensPause, TheButtonsFitInsideTheWindowsSeam) {
+    ScreensGame s;
+    s.StartRound();
+    s.Press("PAUSE");
+    s.game.Seconds(0.5);
+    auto& window = *s.Pause().m_pauseObj->GetComponent<engine::RectTransform>();
+    engine::Rect w = window.CanvasRect();
+    std::vector<engine::Rect> plates;
+    for (const char* name : {"CONTINUE", "RESTART"}) {
+        engine::Button* button = engine::UI::FindActiveButton(name);
+        ASSERT_NE(button, nullptr) << name;
+        engine::Rect b = button->GetGameObject().GetComponent<engine::RectTransform>()->CanvasRect();
+        EXPECT_GE(b.x, w.x + 30) << name;
+        EXPECT_LE(b.XMax(), w.XMax() - 30) << name;
+        EXPECT_GE(b.y, w.y + 37 + 10) << name;
+        EXPECT_LE(b.YMax(), w.YMax() - 96 - 10) << name;
+        plates.push_back(b);
+    }
+    EXPECT_LE(plates[1].YMax() + 10, plates[0].y) << "RESTART under CONTINUE with a gap";
+}

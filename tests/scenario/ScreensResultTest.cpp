@@ -7,6 +7,7 @@
 #include "core/GameManager.h"
 #include "engine/sdk/GameServicesFake.h"
 #include "engine/sdk/GameServicesLocal.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "screens/LeaderboardPanel.h"
 #include "screens/ScrollView.h"
@@ -205,5 +206,31 @@ TEST(ScreensResult, EveryPressClicksFirstWhateverTheNameAndSendsItsEventAfterIts
             }
         }
         s.game.Frames(1);
+    }
+}
+
+// The result window's icon buttons, shadows included, sit inside its panel art's stitched seam
+// (ui_panel: 37 above the picture's bottom edge, 30 in from its sides), under the rank plate.
+TEST(ScreensResult, TheWindowsContentsFitInsideThePanelsSeam) {
+    ScreensGame s;
+    s.EndRound(4);
+    s.game.Seconds(1.0);
+    auto rectOf = [](engine::GameObject& object) {
+        return object.GetComponent<engine::RectTransform>()->CanvasRect();
+    };
+    engine::GameObject* panelObj = nullptr;
+    for (engine::Transform* child : s.Result().m_gameOverObj->GetTransform().Children())
+        if (child->GetGameObject().Name() == "Panel") panelObj = &child->GetGameObject();
+    ASSERT_NE(panelObj, nullptr);
+    engine::Rect panel = rectOf(*panelObj);
+    engine::Rect rank = rectOf(s.Result().m_rankText->GetGameObject().GetTransform().Parent()->GetGameObject());
+    for (const char* name : {"SHARE", "RANK", "OURGAMES"}) {
+        engine::Button* button = engine::UI::FindActiveButton(name);
+        ASSERT_NE(button, nullptr) << name;
+        engine::Rect b = rectOf(button->GetGameObject());
+        EXPECT_GE(b.y, panel.y + 37 + 8) << name;
+        EXPECT_GE(b.x, panel.x + 30) << name;
+        EXPECT_LE(b.XMax(), panel.XMax() - 30) << name;
+        EXPECT_LE(b.YMax() + 4, rank.y) << name << " under the rank plate";
     }
 }

@@ -216,3 +216,29 @@ TEST(Renderer, FollowsTheRenderResolution) {
         EXPECT_EQ(Rgb(p, c.w / 2.0f + ppu * 0.55f, c.h / 2.0f), Stage::kBackgroundRgb);
     }
 }
+
+// A view offset (a screen shake) moves the drawn world the other way by as much, leaves the
+// overlay where it is, and changes neither the camera's position nor its conversions.
+TEST(Renderer, ViewOffsetShiftsOnlyTheDrawnWorld) {
+    Stage stage;
+    auto red = Solid(200, 200, kRed);
+    stage.Spawn("box", red.get(), {0, 0}); // 270..370 x 518..618 unshaken
+    auto& fade = GameObject::Create("Fade");
+    fade.GetTransform().SetPosition({-2.95f, 0});
+    auto& overlay = fade.AddComponent<SpriteRenderer>();
+    overlay.SetOverlay(true);
+    overlay.SetDrawSize({0.5f, 100}); // the leftmost 50 pixels
+    overlay.SetColor({0, 0, 0, 1});
+
+    stage.camera->SetViewOffset({0.2f, -0.1f}); // 20 px right and 10 px down: the world goes left, up
+    FramePixels p = stage.Draw();
+    EXPECT_EQ(Rgb(p, 253, 511), 0xff0000u); // now 250..350 x 508..608
+    EXPECT_EQ(Rgb(p, 346, 604), 0xff0000u);
+    EXPECT_EQ(Rgb(p, 353, 560), Stage::kBackgroundRgb);
+    EXPECT_EQ(Rgb(p, 300, 612), Stage::kBackgroundRgb);
+    EXPECT_EQ(Rgb(p, 47, 560), 0x000000u);
+    EXPECT_EQ(Rgb(p, 53, 560), Stage::kBackgroundRgb);
+    EXPECT_EQ(stage.camera->GetTransform().Position(), (Vector3{0, 0, 0}));
+    EXPECT_NEAR(stage.camera->WorldToScreen({0, 0, 0}).x, 320, 1e-3f);
+    EXPECT_NEAR(stage.camera->ScreenToWorld({320, 568}).y, 0, 1e-4f);
+}

@@ -3,8 +3,8 @@
 // of the stack (aiming at a random offset from it that grows as its accuracy falls), and restarts
 // from the result screen, so it plays round after round. In RANDOM mode it plays like a careless
 // player instead: it taps at a random moment after each new piece, wherever the fox is. It draws
-// from a generator of its own, seeded from the game's shared one without advancing it, so a run with the bot repeats exactly
-// from its seed and the game's own draws are the same as without the bot.
+// from a generator of its own, seeded from the game's shared one without advancing it, so a run
+// with the bot repeats exactly from its seed and the game's own draws are the same as without it.
 // Register it after whatever starts the frame's input and before the UI system. Main thread.
 #include "core/GameEnums.h"
 #include "engine/core/App.h"

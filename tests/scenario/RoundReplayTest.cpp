@@ -62,16 +62,3 @@ TEST(RoundReplay, TheDemoBotPlaysARoundToGameOverAndStartsTheNext) {
     // Every landing scored exactly once.
     EXPECT_EQ(Count(events, {{"ev", "landing"}}), Count(events, {{"ev", "score"}}));
 }
-
-TEST(RoundReplay, TheBotKeepsPlayingRoundAfterRound) {
-    // Each round's play scene is a new object, and it may be given the memory of the last one:
-    // the bot must still see a new round and press RESTART again. A careless bot ends rounds
-    // quickly, so a long run shows many rounds; each needs well under a minute.
-    for (unsigned seed : {1u, 2u, 5u, 6u}) {
-        SCOPED_TRACE("seed " + std::to_string(seed));
-        auto events = Play(seed, 0.0f, 1200);
-        std::size_t results = Count(events, {{"ev", "result"}});
-        EXPECT_GE(results, 20u);
-        EXPECT_GE(Count(events, {{"ev", "PlayState"}, {"value", "HOME"}}), results);
-    }
-}

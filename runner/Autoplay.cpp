@@ -31,20 +31,20 @@ bool PressActive(const char* name) {
 }
 } // namespace
 
-Autoplay::Autoplay(float accuracy) : m_accuracy(std::clamp(accuracy, 0.0f, 1.0f)) {
+Autoplay::Autoplay(float accuracy, Mode mode) : m_accuracy(std::clamp(accuracy, 0.0f, 1.0f)), m_mode(mode) {
     std::mt19937 peek = engine::Random::Engine(); // a copy: the shared sequence stays untouched
     m_random.seed(peek());
+}
+
+void Autoplay::OnSceneSwitched() {
+    m_seenState = PlayState::NONE;
+    m_aimPiece = nullptr;
+    m_restartAsked = false;
 }
 
 void Autoplay::BeforeFrame() {
     auto* scene = engine::GameObject::FindObjectOfType<PlayScene>();
     if (!scene) return;
-    if (scene != m_scene) {
-        m_scene = scene;
-        m_seenState = PlayState::NONE;
-        m_aimPiece = nullptr;
-        m_restartAsked = false;
-    }
     PlayState state = scene->GetPlayState();
     if (state != m_seenState) {
         m_seenState = state;
@@ -56,7 +56,10 @@ void Autoplay::BeforeFrame() {
         UpdateHome(*scene, inState);
         break;
     case PlayState::PLAY:
-        UpdatePlay(*scene);
+        if (m_mode == Mode::RANDOM)
+            UpdatePlayRandom(*scene);
+        else
+            UpdatePlay(*scene);
         break;
     case PlayState::PAUSE:
         PressActive("CONTINUE");
@@ -85,8 +88,7 @@ void Autoplay::UpdatePlay(PlayScene& scene) {
     if (!held || LastPieceInFlight(scene)) return;
     if (held != m_aimPiece) {
         m_aimPiece = held;
-        std::uniform_real_distribution<float> spread(-Tolerance(), Tolerance());
-        m_aimOffset = spread(m_random);
+        m_aimOffset = engine::Random::Between(m_random, -Tolerance(), Tolerance());
     }
     float x = player->GetTransform().Position().x;
     if (x < Player::DROP_MIN_X) return;
@@ -94,6 +96,28 @@ void Autoplay::UpdatePlay(PlayScene& scene) {
     // The fox moves this far in a frame; tap on the frame that reaches the aim.
     float step = Config::PLAYER_MOVE_SPEED * engine::Time::DeltaTime();
     if (std::abs(x - aim) > step * 0.5f + 1e-4f) return;
+    TapHeldPiece(scene);
+}
+
+void Autoplay::UpdatePlayRandom(PlayScene& scene) {
+    Player* player = scene.m_player;
+    ZibboItem* held = player ? player->CurrentZibbo() : nullptr;
+    if (!held) return;
+    if (held != m_aimPiece) {
+        m_aimPiece = held;
+        m_heldFor = 0;
+        m_tapWait = engine::Random::Between(m_random, 0.0f, RANDOM_MAX_WAIT);
+    }
+    m_heldFor += engine::Time::DeltaTime();
+    // Where the fox cannot release yet, the tap waits until it can.
+    if (m_heldFor < m_tapWait || player->GetTransform().Position().x < Player::DROP_MIN_X) return;
+    TapHeldPiece(scene);
+}
+
+void Autoplay::TapHeldPiece(PlayScene& scene) {
+    engine::Camera* camera = scene.GetCamera();
+    ZibboItem* held = scene.m_player ? scene.m_player->CurrentZibbo() : nullptr;
+    if (!camera || !held) return;
     engine::Vector3 piece = held->GetTransform().Position() + engine::Vector3{0, -0.5f, 0};
     engine::Vector2 screen = camera->WorldToScreen(piece);
     engine::Input::TouchDown(kFinger, screen);

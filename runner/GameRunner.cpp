@@ -146,7 +146,7 @@ int GameRunner::Setup() {
     p.script = std::make_unique<InputScriptPlayer>(std::move(steps));
     app.AddSystem(*p.script);
     if (o.autoplay) {
-        p.autoplay = std::make_unique<Autoplay>(o.autoplayAccuracy);
+        p.autoplay = std::make_unique<Autoplay>(o.autoplayAccuracy, o.autoplayRandom ? Autoplay::Mode::RANDOM : Autoplay::Mode::AIM);
         app.AddSystem(*p.autoplay);
     }
     app.AddSystem(p.ui);

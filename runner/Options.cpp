@@ -30,7 +30,8 @@ std::string UsageText() {
     return "usage: zibbo [options]\n"
            "  --headless            run without a window or audio device, at a fixed frame time\n"
            "  --render              draw frames in headless mode (real screenshots)\n"
-           "  --autoplay[=ACC]      a bot plays round after round (accuracy 0..1, default 0.9)\n"
+           "  --autoplay[=ACC]      a bot plays round after round (accuracy 0..1, default 0.9;\n"
+           "                        'random': it taps at random moments)\n"
            "  --data-dir DIR        persistent data folder\n"
            "  --settings FILE       settings file (JSON)\n"
            "  --seed N              seed of the shared random generator\n"
@@ -75,7 +76,9 @@ std::variant<Options, OptionsError> ParseOptions(const std::vector<std::string>&
         else if (arg == "--help" || arg == "-h") o.help = true;
         else if (arg == "--autoplay") {
             o.autoplay = true;
-            if (hasInlineValue) {
+            if (hasInlineValue && value == "random") {
+                o.autoplayRandom = true;
+            } else if (hasInlineValue) {
                 float a;
                 if (!ParseNumber(value, a) || a < 0 || a > 1)
                     return OptionsError{"--autoplay: the accuracy must be a number from 0 to 1, not '" + value + "'"};

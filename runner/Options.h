@@ -11,6 +11,7 @@ struct Options {
     bool render = false;   // draw frames in headless mode (software renderer), so screenshots are real
     bool autoplay = false; // a bot plays round after round
     float autoplayAccuracy = 0.9f; // 0..1: how well the bot times its taps
+    bool autoplayRandom = false;   // --autoplay=random: the bot taps at random moments instead
     std::string dataDir;   // persistent data folder; empty = the platform's
     std::string settingsFile;
     std::string inputFile;

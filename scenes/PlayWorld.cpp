@@ -53,7 +53,10 @@ constexpr float kCameraX = 3.2f;
 constexpr float kCameraStartY = 4.6f;
 constexpr float kCameraZ = -10.0f;
 
-constexpr float kClothWidth = 5.0f;
+// The cloth is the base of the tower, not the floor of the world: a little wider than a piece
+// (1.3) and centred under the middle of the fox's flight (x 1.2..5.2), so a piece released beside
+// it, or so far off it that the piece tips over its edge, falls past into the zones below.
+constexpr float kClothWidth = 1.5f;
 constexpr float kClothThickness = 0.5f;
 constexpr float kGroundStartY = -3.0f; // out of sight below the first view
 constexpr float kGroundBgStartY = -4.5f;
@@ -75,8 +78,10 @@ constexpr float kGroundFriction = 0.8f;
 
 // Box2D's usual eight velocity passes let a tower of these pieces, loaded by five times the
 // world's gravity (ten for heavy ones), creep and buckle at about fifteen pieces even when placed
-// with care; thirty passes hold twenty and more, and a sloppy stack still sways and topples.
-constexpr int kSolverVelocityIterations = 30;
+// with care. Twenty-two passes are the round's difficulty: a tower placed dead on the top holds
+// thirty and more, one placed a little off (a tenth of a piece) leans and topples in the teens.
+// bench/bot_figures.sh measures it; retune with it when this or the cloth changes.
+constexpr int kSolverVelocityIterations = 22;
 constexpr int kSolverPositionIterations = 3;
 
 constexpr Vector3 kHolderPoint{0, -0.46f, 0};

@@ -20,6 +20,11 @@ TEST(Options, ParsesEveryOption) {
     EXPECT_EQ(o.lang, "ko");
     EXPECT_FLOAT_EQ(o.autoplayAccuracy, 0.5f);
     EXPECT_FLOAT_EQ(o.dt, 0.02f);
+    EXPECT_FALSE(o.autoplayRandom);
+    // The careless bot.
+    auto random = ParseOptions({"--autoplay=random"});
+    ASSERT_TRUE(std::holds_alternative<Options>(random));
+    EXPECT_TRUE(std::get<Options>(random).autoplay && std::get<Options>(random).autoplayRandom);
 }
 
 TEST(Options, RejectsMalformedWithAClearMessage) {
@@ -30,7 +35,7 @@ TEST(Options, RejectsMalformedWithAClearMessage) {
         {{"--bogus"}, "--bogus"},          {{"--seed"}, "needs a value"},     {{"--seed", "x"}, "--seed"},
         {{"--screen", "100"}, "--screen"}, {{"--screen", "0x5"}, "--screen"}, {{"--screen", "1x16384"}, "--screen"},
         {{"--frames", "-1"}, "--frames"},
-        {{"--seconds", "nan"}, "--seconds"}, {{"--autoplay=2"}, "--autoplay"}, {{"--frames", "1", "--seconds", "1"}, "together"},
+        {{"--seconds", "nan"}, "--seconds"}, {{"--autoplay=2"}, "--autoplay"}, {{"--autoplay=randomly"}, "--autoplay"}, {{"--frames", "1", "--seconds", "1"}, "together"},
     };
     for (const Case& c : cases) {
         auto r = ParseOptions(c.args);

@@ -78,7 +78,7 @@ TEST_F(RoundTest, TheClothAndTheMeadowReachExactlyTheirPlayHeightsInOneSecond) {
     engine::Transform& meadow = *Cloth().m_bgTr;
     float clothStart = cloth.Position().y, meadowStart = meadow.Position().y;
     EXPECT_LT(clothStart, Ground::PLAY_Y);
-    if (!game->PressButton("START")) Scene().SetPlayState(PlayState::READY);
+    ASSERT_TRUE(game->PressButton("START"));
     game->Seconds(0.5);
     EXPECT_GT(cloth.Position().y, clothStart);
     EXPECT_LT(cloth.Position().y, Ground::PLAY_Y);

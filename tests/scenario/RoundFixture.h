@@ -25,6 +25,7 @@ protected:
     void SetUp() override { Boot(1); }
 
     void Boot(unsigned seed) {
+        game.reset(); // one game at a time: the last one ends before the next starts
         game = std::make_unique<GameHarness>([seed](Options& o) { o.seed = seed; });
         ASSERT_TRUE(game->RunToHome());
     }
@@ -36,9 +37,10 @@ protected:
     float FoxX() { return Fox().GetTransform().Position().x; }
     float CamY() { return Cam().GetTransform().Position().y; }
 
-    // HOME -> READY (the START button when the home panel has one) -> PLAY.
+    // HOME -> READY (the home panel's START button, as a player starts) -> PLAY. A home panel
+    // without a working START fails the test: no round can start then.
     void StartRound() {
-        if (!game->PressButton("START")) Scene().SetPlayState(PlayState::READY);
+        ASSERT_TRUE(game->PressButton("START")) << "the home panel has no START to press";
         ASSERT_TRUE(game->RunUntil({{"ev", "PlayState"}, {"value", "PLAY"}}, 5, true));
     }
 

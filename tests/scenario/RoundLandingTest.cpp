@@ -1,6 +1,7 @@
 // Pieces under real physics: landing scores once, bounces the cloth only on the cloth, raises the
-// camera only for a new top; the zones under the cloth fail and end the round; game over throws
-// out only the landed pieces.
+// camera only for a new top; the cloth is the narrow base of the tower, so a piece that misses the
+// top or the base falls past into the zones under it, which fail and end the round; game over
+// throws out only the landed pieces.
 #include "RoundFixture.h"
 
 #include "engine/anim/SkeletonAnimation.h"
@@ -27,7 +28,6 @@ TEST_F(RoundTest, LandingScoresOnceBouncesOnlyTheClothAndRaisesTheCameraOnlyForA
         {3.2f, "GROUND", true, false}, // on the cloth; the top at y 1 is below the camera's aim
         {3.2f, "ZIBBO_ITEM", false, false}, {3.2f, "ZIBBO_ITEM", false, false},
         {3.2f, "ZIBBO_ITEM", false, true}, // the fourth reaches past the camera's first height
-        {1.3f, "GROUND", true, false},     // beside the stack: lower than the top
     };
     int score = 0;
     for (const Case& c : cases) {
@@ -51,20 +51,48 @@ TEST_F(RoundTest, LandingScoresOnceBouncesOnlyTheClothAndRaisesTheCameraOnlyForA
     EXPECT_EQ(ClothAnimation(Cloth()), "ob_fabric_idle");
 }
 
-TEST_F(RoundTest, APieceThatLandsOnTheEdgeAndSlidesOntoTheClothScoresOnce) {
-    StartRound();
-    ASSERT_TRUE(DropAndLand(3.2f));
-    float firstX = game->EventsOf("piece_released").back()["x"];
-    ASSERT_TRUE(DropAndLand(firstX + 1.0f)); // catches the first piece's shoulder
-    EXPECT_EQ(game->EventsOf("landing").back()["on"], "ZIBBO_ITEM");
-    ZibboItem* second = Scene().ZibboItemList()->at(1);
-    game->Seconds(3);
-    // It ended on the cloth beside the first one (on its bottom or its side), counted once.
-    EXPECT_TRUE(second->IsGround());
-    EXPECT_GT(std::abs(second->GetTransform().Position().x - firstX), 1.0f);
-    EXPECT_LT(second->GetTransform().Position().y, 1.1f);
-    EXPECT_EQ(game->EventsOf("landing").size(), 2u);
-    EXPECT_EQ(Scene().Score(), 2);
+// Where the second piece is released, relative to the first one on the middle of the cloth:
+// on the top it stays; more than half a piece off it catches the shoulder (scoring on that first
+// contact), tips over the edge and falls past the base; well beside the stack it touches nothing
+// and falls straight past. A piece that falls past ends the round through the zones.
+TEST_F(RoundTest, APieceOnTheTopStaysAndOneThatMissesTheTopOrTheBaseFallsPastAndEndsTheRound) {
+    struct Case {
+        float offset;
+        int score; // after the round settles (or ends)
+        bool ends;
+    } cases[] = {
+        {0.0f, 2, false}, {0.35f, 2, false}, {-0.35f, 2, false}, // on the top
+        {0.9f, 2, true},  {-0.9f, 2, true},                      // on the shoulder, then past
+        {1.9f, 1, true},  {-1.9f, 1, true},                      // beside the stack
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("offset " + std::to_string(c.offset));
+        Boot(3);
+        StartRound();
+        ASSERT_TRUE(DropAndLand(3.2f));
+        float firstX = game->EventsOf("piece_released").back()["x"];
+        ASSERT_TRUE(ReleaseAt(firstX + c.offset));
+        game->Seconds(4);
+        auto over = game->Matching({{"ev", "PlayState"}, {"value", "GAMEOVER"}});
+        EXPECT_EQ(over.size(), c.ends ? 1u : 0u);
+        EXPECT_EQ(Scene().Score(), c.score);
+        EXPECT_EQ(game->EventsOf("landing").size(), static_cast<std::size_t>(c.score)) << "one landing per piece";
+        if (c.score == 2) {
+            EXPECT_EQ(game->EventsOf("landing").back()["on"], "ZIBBO_ITEM");
+        }
+        if (!c.ends) {
+            EXPECT_TRUE(game->Matching({{"ev", "zone"}}).empty());
+            continue;
+        }
+        // The released piece (not the first one) fell past the base into both zones, in order.
+        ASSERT_FALSE(over.empty());
+        auto fall = game->Matching({{"ev", "zone"}, {"tag", "ZIBBO_FALL_BOX"}});
+        ASSERT_FALSE(fall.empty());
+        EXPECT_LE(fall.front()["f"].get<int>(), over.front()["f"].get<int>());
+        EXPECT_EQ(game->Matching({{"ev", "sound"}, {"clip", "FAIL"}}).size(), fall.size());
+        ASSERT_TRUE(game->RunUntil({{"ev", "result"}}, 10, true));
+        EXPECT_EQ(game->EventsOf("result").back()["score"], std::to_string(c.score));
+    }
 }
 
 TEST_F(RoundTest, TwoPiecesFallingPastTheClothPlayFailAndEndTheRoundOnce) {

@@ -1,6 +1,7 @@
 #include "GameHarness.h"
 
 #include "engine/core/Input.h"
+#include "engine/sdk/GameServices.h"
 #include "runner/InputScript.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
@@ -42,6 +43,9 @@ GameHarness::GameHarness(const std::function<void(Options&)>& configure) : m_dat
 GameHarness::~GameHarness() {
     m_runner.reset();
     engine::Trace::Reset();
+    // The game-services client outlives a run; the next run gets a fresh one that keeps its
+    // leaderboard in that run's own data folder, not this run's scores in a removed folder.
+    engine::GameServices::Install(nullptr);
     std::error_code ec;
     std::filesystem::remove_all(m_dataDir, ec);
 }

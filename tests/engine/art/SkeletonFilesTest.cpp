@@ -266,25 +266,26 @@ TEST(SkeletonFiles, SweatPopsOutAndIsGoneAtTheEnd) {
 
 TEST(SkeletonFiles, ClothIsFlatAtRestAndBouncesWithOneOvershoot) {
     const json& cloth = Skeleton("cloth");
+    constexpr double kHalf = 0.75, kPanel = kHalf / 2; // the base of the tower: 1.5 wide, four panels
     // Middle of the fabric, where both chains meet: the end of fabric_l2 and of fabric_r2.
     auto middle = [&](const std::string& animation, double t) {
         const Pose p = Evaluate(cloth, animation, t);
-        auto l = Along(p, "fabric_l2", 1.25), r = Along(p, "fabric_r2", -1.25);
+        auto l = Along(p, "fabric_l2", kPanel), r = Along(p, "fabric_r2", -kPanel);
         EXPECT_NEAR(l[1], r[1], 1e-6) << "the two halves part in the middle";
         EXPECT_NEAR(l[0], -r[0], 1e-6);
         EXPECT_LT(r[0] - l[0], 0.12) << "a gap wider than the panels' overlap";
         return l[1];
     };
     const Pose setup = Evaluate(cloth, "", 0);
-    EXPECT_NEAR(Along(setup, "fabric_l1", 0)[0], -2.5, 1e-9);
-    EXPECT_NEAR(Along(setup, "fabric_r1", 0)[0], 2.5, 1e-9);
+    EXPECT_NEAR(Along(setup, "fabric_l1", 0)[0], -kHalf, 1e-9);
+    EXPECT_NEAR(Along(setup, "fabric_r1", 0)[0], kHalf, 1e-9);
     EXPECT_NEAR(middle("", 0), 0.0, 1e-9);
 
     struct Case {
         std::string animation;
         double deepest, highest; // bounds on the middle's lowest and highest point
     };
-    for (const auto& c : {Case{"ob_fabric_bounce", -0.15, 0.03}, Case{"ob_fabric_gameover", -0.25, 0.05}}) {
+    for (const auto& c : {Case{"ob_fabric_bounce", -0.12, 0.02}, Case{"ob_fabric_gameover", -0.18, 0.03}}) {
         SCOPED_TRACE(c.animation);
         const double d = Duration("cloth", c.animation);
         double low = 0, high = 0, lowAt = 0, highAt = 0;

@@ -6,6 +6,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/platform/Dialogs.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UI.h"
@@ -36,7 +37,21 @@ Autoplay::Autoplay(float accuracy) : m_accuracy(std::clamp(accuracy, 0.0f, 1.0f)
     m_random.seed(peek());
 }
 
+bool Autoplay::UpdateAlert() {
+    const auto open = engine::Dialogs::Open();
+    if (open.empty()) {
+        m_alertId = 0;
+        return false;
+    }
+    const engine::OpenDialog& alert = open.front();
+    const double now = engine::Time::UnscaledTime();
+    if (alert.id != m_alertId) m_alertId = alert.id, m_alertSince = now;
+    if (alert.buttons.size() == 1 && now - m_alertSince >= ALERT_READ_TIME) engine::Dialogs::AnswerOldest(true);
+    return true;
+}
+
 void Autoplay::BeforeFrame() {
+    if (UpdateAlert()) return;
     auto* scene = engine::GameObject::FindObjectOfType<PlayScene>();
     if (!scene) return;
     if (scene != m_scene) {

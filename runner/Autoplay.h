@@ -8,6 +8,7 @@
 #include "core/GameEnums.h"
 #include "engine/core/App.h"
 
+#include <cstdint>
 #include <random>
 
 class PlayScene;
@@ -19,6 +20,7 @@ public:
     static constexpr double HOME_WAIT = 1.0;       // seconds on the home screen before START
     static constexpr double RESTART_WAIT = 2.0;    // seconds after game over before restarting
     static constexpr double RESULT_TIMEOUT = 15.0; // give up waiting for the result screen
+    static constexpr double ALERT_READ_TIME = 1.0; // seconds an OK alert is read before "OK"
 
     // `accuracy` 0..1 (clamped): 1 taps dead over the top piece, lower values miss by more.
     explicit Autoplay(float accuracy);
@@ -28,6 +30,10 @@ public:
     float Tolerance() const { return (1.0f - m_accuracy) * MAX_MISS; }
 
 private:
+    // An OK alert (a failed download, a saved picture) is answered as a player would, after
+    // reading it; a question is left to the player. True while an alert is up: the game behind
+    // it takes no input.
+    bool UpdateAlert();
     void UpdateHome(PlayScene& scene, double inState);
     void UpdatePlay(PlayScene& scene);
     void UpdateGameOver(double inState);
@@ -43,4 +49,6 @@ private:
     const ZibboItem* m_aimPiece = nullptr;
     float m_aimOffset = 0;
     bool m_restartAsked = false;
+    std::uint64_t m_alertId = 0; // the alert being read, and since when
+    double m_alertSince = 0;
 };

@@ -24,6 +24,7 @@
 #include "runner/Autoplay.h"
 #include "runner/InputScript.h"
 #include "scenes/Scenes.h"
+#include "screens/DialogLook.h"
 
 #include <SDL.h>
 
@@ -149,6 +150,7 @@ int GameRunner::Setup() {
     p.physics = std::make_unique<engine::PhysicsWorld>();
     app.AddSystem(*p.physics);
     engine::Dialogs::Init(o.headless);
+    UseGameDialogLook();
     app.AddSystem(engine::Dialogs::AnswerSystem());
     app.AddSystem(engine::GameServices::Callbacks());
     app.AddSystem(*p.renderer);

@@ -7,16 +7,16 @@ void UseGameDialogLook() {
     engine::DialogStyle style;
     style.backdropSprite = "ui_dim";
     style.backdropColor = {1, 1, 1, 0.55f};
-    // ui_panel_small: the body spans 334 of its 360 units, the ribbon its top 92; the title sits
-    // on the ribbon, the message and the buttons on the cream below.
-    style.panelSprite = "ui_panel_small";
+    // ui_panel_dialog: the body spans 414 of its 440 units, the ribbon its top 96; the title sits
+    // on the ribbon, the message (up to five lines) and the buttons on the cream below.
+    style.panelSprite = "ui_panel_dialog";
     style.panelColor = engine::Color::White();
-    style.panelSize = {520, 360};
+    style.panelSize = {520, 440};
     style.titleCentreFromTop = 52;
     style.messageTop = 112;
     style.messageSide = 40;
-    style.buttonCentreFromBottom = 92;
-    style.messageToButtons = 10;
+    style.buttonCentreFromBottom = 90;
+    style.messageToButtons = 16;
     style.positiveButtonSprite = "ui_btn_big_green";
     style.negativeButtonSprite = "ui_btn_big";
     style.positiveButtonColor = engine::Color::White();

@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/platform/Dialogs.h"
+#include "engine/platform/SystemLanguage.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteLibrary.h"
 #include "engine/ui/Button.h"
@@ -167,6 +168,18 @@ void Build(const std::shared_ptr<State>& state) {
     root.SetActive(false);
 }
 
+// Han characters have different shapes in Japanese and in either Chinese: the message is drawn
+// with the face of the player's language, as the game's texts come in that language.
+LanguageHint HintForPlayer() {
+    switch (Language::System()) {
+    case SystemLanguage::Korean: return LanguageHint::Korean;
+    case SystemLanguage::Japanese: return LanguageHint::Japanese;
+    case SystemLanguage::ChineseSimplified: return LanguageHint::ChineseSimplified;
+    case SystemLanguage::ChineseTraditional: return LanguageHint::ChineseTraditional;
+    default: return Text::DefaultLanguageHint();
+    }
+}
+
 void Hide(const std::shared_ptr<State>& state) {
     if (!state->root) return;
     state->root->SetActive(false);
@@ -179,8 +192,11 @@ void Show(const std::shared_ptr<State>& state, DialogBox box) {
     if (!state->root) Build(state);
     const DialogBox& b = *state->showing;
     const DialogStyle& style = Dialogs::Style();
+    const LanguageHint hint = HintForPlayer();
     state->title->SetText(b.title);
+    state->title->SetLanguageHint(hint);
     state->message->SetText(b.message);
+    state->message->SetLanguageHint(hint);
     state->positiveCaption->SetText(b.positiveCaption);
     state->negativeCaption->SetText(b.negativeCaption);
     const bool two = !b.negativeCaption.empty();

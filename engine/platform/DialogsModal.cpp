@@ -65,6 +65,17 @@ public:
     std::shared_ptr<State> state;
 
 protected:
+    // A message too long for its box (nothing cuts a text off) is drawn smaller, a step a frame,
+    // until it fits or reaches a size still readable.
+    void Update() override {
+        if (!state || !state->message || !state->showing) return;
+        Text& message = *state->message;
+        const float room = message.GetRectTransform().Size().y;
+        const float minimum = Dialogs::Style().messageSize * 0.6f;
+        if (message.RenderedSize().y > room + 0.5f && message.FontSize() > minimum)
+            message.SetFontSize(std::max(minimum, message.FontSize() * 0.9f));
+    }
+
     void OnDestroy() override {
         if (UI::Modal() == &GetGameObject()) UI::SetModal(nullptr);
         if (state && state->view == this) {
@@ -197,6 +208,7 @@ void Show(const std::shared_ptr<State>& state, DialogBox box) {
     state->title->SetLanguageHint(hint);
     state->message->SetText(b.message);
     state->message->SetLanguageHint(hint);
+    state->message->SetFontSize(style.messageSize);
     state->positiveCaption->SetText(b.positiveCaption);
     state->negativeCaption->SetText(b.negativeCaption);
     const bool two = !b.negativeCaption.empty();

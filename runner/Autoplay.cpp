@@ -45,8 +45,12 @@ bool Autoplay::UpdateAlert() {
     }
     const engine::OpenDialog& alert = open.front();
     const double now = engine::Time::UnscaledTime();
-    if (alert.id != m_alertId) m_alertId = alert.id, m_alertSince = now;
-    if (alert.buttons.size() == 1 && now - m_alertSince >= ALERT_READ_TIME) engine::Dialogs::AnswerOldest(true);
+    if (alert.id != m_alertId) m_alertId = alert.id, m_alertSince = now, m_alertTried = false;
+    // Once: SDL's fallback box takes no answer but the user's.
+    if (!m_alertTried && alert.buttons.size() == 1 && now - m_alertSince >= ALERT_READ_TIME) {
+        m_alertTried = true;
+        engine::Dialogs::AnswerOldest(true);
+    }
     return true;
 }
 

@@ -51,4 +51,5 @@ private:
     bool m_restartAsked = false;
     std::uint64_t m_alertId = 0; // the alert being read, and since when
     double m_alertSince = 0;
+    bool m_alertTried = false;
 };

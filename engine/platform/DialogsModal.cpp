@@ -102,8 +102,11 @@ RectTransform& Place(Transform& parent, std::string name, Vector2 anchor, Vector
 
 Image& Picture(GameObject& object, const std::string& sprite, Color plain) {
     auto& image = object.AddComponent<Image>();
-    if (!sprite.empty())
-        image.SetSprite(SpriteLibrary::Get(sprite));
+    // Missing art (no such sprite in the manifest) draws the plain rectangle, never the magenta
+    // placeholder: the alert must stay readable.
+    SpritePtr picture = sprite.empty() ? nullptr : SpriteLibrary::Get(sprite);
+    if (picture && !picture->placeholder)
+        image.SetSprite(std::move(picture));
     else
         image.SetColor(plain);
     return image;

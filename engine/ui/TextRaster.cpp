@@ -145,6 +145,38 @@ std::vector<TextRaster::Run> TextRaster::Runs(std::u32string_view text, Language
     return runs;
 }
 
+std::vector<TextRaster::Line> TextRaster::BreakLines(std::u32string_view text, const std::vector<int>& advance,
+                                                   int wrapWidth) {
+    std::vector<Line> lines;
+    for (std::size_t b = 0; b <= text.size();) {
+        std::size_t e = text.find(U'\n', b);
+        if (e == std::u32string::npos) e = text.size();
+        std::size_t start = b, cut = std::u32string::npos;
+        int x = 0;
+        for (std::size_t i = b; wrapWidth > 0 && i < e; ++i) {
+            char32_t c = text[i];
+            if (BreaksFreely(c) && i > start && !NoLineStart(c) && !NoLineEnd(text[i - 1])) cut = i;
+            if (!IsSpace(c) && x + advance[i] > wrapWidth && i > start) {
+                std::size_t at = (cut != std::u32string::npos && cut > start) ? cut : i;
+                lines.emplace_back(start, at);
+                start = at;
+                while (start < i && IsSpace(text[start]))
+                    ++start;
+                x = 0;
+                for (std::size_t k = start; k < i; ++k)
+                    x += advance[k];
+                cut = std::u32string::npos;
+            }
+            x += advance[i];
+            if (IsSpace(c) || (BreaksFreely(c) && !NoLineEnd(c) && (i + 1 >= e || !NoLineStart(text[i + 1]))))
+                cut = i + 1;
+        }
+        lines.emplace_back(start, e);
+        b = e + 1;
+    }
+    return lines;
+}
+
 TextRaster::Picture TextRaster::Render(std::string_view utf8, const TextStyle& style) {
     Picture picture;
     std::u32string text = Decode(utf8);
@@ -173,34 +205,7 @@ TextRaster::Picture TextRaster::Render(std::string_view utf8, const TextStyle& s
         if (TTF_Font* font = FontLibrary::Get(faces[i], style.bold, style.pixelSize))
             TTF_GlyphMetrics32(font, text[i], nullptr, nullptr, nullptr, nullptr, &advance[i]);
 
-    // Lines as codepoint ranges.
-    std::vector<std::pair<std::size_t, std::size_t>> lines;
-    for (std::size_t b = 0; b <= text.size();) {
-        std::size_t e = text.find(U'\n', b);
-        if (e == std::u32string::npos) e = text.size();
-        std::size_t start = b, cut = std::u32string::npos;
-        int x = 0;
-        for (std::size_t i = b; style.wrapWidth > 0 && i < e; ++i) {
-            char32_t c = text[i];
-            if (BreaksFreely(c) && i > start && !NoLineStart(c) && !NoLineEnd(text[i - 1])) cut = i;
-            if (!IsSpace(c) && x + advance[i] > style.wrapWidth && i > start) {
-                std::size_t at = (cut != std::u32string::npos && cut > start) ? cut : i;
-                lines.emplace_back(start, at);
-                start = at;
-                while (start < i && IsSpace(text[start]))
-                    ++start;
-                x = 0;
-                for (std::size_t k = start; k < i; ++k)
-                    x += advance[k];
-                cut = std::u32string::npos;
-            }
-            x += advance[i];
-            if (IsSpace(c) || (BreaksFreely(c) && !NoLineEnd(c) && (i + 1 >= e || !NoLineStart(text[i + 1]))))
-                cut = i + 1;
-        }
-        lines.emplace_back(start, e);
-        b = e + 1;
-    }
+    const std::vector<Line> lines = BreakLines(text, advance, style.wrapWidth);
 
     // Render every run of every line.
     std::vector<Piece> pieces;

@@ -1,6 +1,7 @@
 #pragma once
-// Messages to the player (a failed download or ad, a saved picture, the quit question) shown as
-// the platform's own alert dialog through engine::Dialogs. A singleton component on its own
+// Messages to the player (a failed download or ad, a saved picture, the quit question) shown
+// through engine::Dialogs: a phone's own alert dialog, and on the desktop its counterpart, a
+// modal drawn in the game (in the look UseGameDialogLook sets). A singleton component on its own
 // scene object "AlertManager", which survives scene loads.
 //
 // Each dialog keeps the type and the actions of its own request: they are bound into the

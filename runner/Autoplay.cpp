@@ -6,6 +6,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/platform/Dialogs.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UI.h"
@@ -42,7 +43,25 @@ void Autoplay::OnSceneSwitched() {
     m_restartAsked = false;
 }
 
+bool Autoplay::UpdateAlert() {
+    const auto open = engine::Dialogs::Open();
+    if (open.empty()) {
+        m_alertId = 0;
+        return false;
+    }
+    const engine::OpenDialog& alert = open.front();
+    const double now = engine::Time::UnscaledTime();
+    if (alert.id != m_alertId) m_alertId = alert.id, m_alertSince = now, m_alertTried = false;
+    // Once: SDL's fallback box takes no answer but the user's.
+    if (!m_alertTried && alert.buttons.size() == 1 && now - m_alertSince >= ALERT_READ_TIME) {
+        m_alertTried = true;
+        engine::Dialogs::AnswerOldest(true);
+    }
+    return true;
+}
+
 void Autoplay::BeforeFrame() {
+    if (UpdateAlert()) return;
     auto* scene = engine::GameObject::FindObjectOfType<PlayScene>();
     if (!scene) return;
     PlayState state = scene->GetPlayState();

@@ -9,6 +9,7 @@
 #include "core/GameEnums.h"
 #include "engine/core/App.h"
 
+#include <cstdint>
 #include <random>
 
 class PlayScene;
@@ -23,6 +24,7 @@ public:
     static constexpr float RANDOM_MAX_WAIT = 4.0f; // RANDOM: longest wait (game seconds) before a tap
 
     enum class Mode { AIM, RANDOM };
+    static constexpr double ALERT_READ_TIME = 1.0; // seconds an OK alert is read before "OK"
 
     // `accuracy` 0..1 (clamped): 1 taps dead over the top piece, lower values miss by more.
     explicit Autoplay(float accuracy, Mode mode = Mode::AIM);
@@ -35,6 +37,10 @@ public:
     float Tolerance() const { return (1.0f - m_accuracy) * MAX_MISS; }
 
 private:
+    // An OK alert (a failed download, a saved picture) is answered as a player would, after
+    // reading it; a question is left to the player. True while an alert is up: the game behind
+    // it takes no input.
+    bool UpdateAlert();
     void UpdateHome(PlayScene& scene, double inState);
     void UpdatePlay(PlayScene& scene);
     void UpdatePlayRandom(PlayScene& scene);
@@ -54,4 +60,7 @@ private:
     float m_tapWait = 0;     // RANDOM: game seconds from the new piece to the tap
     float m_heldFor = 0;     // RANDOM: game seconds the aimed piece has been held
     bool m_restartAsked = false;
+    std::uint64_t m_alertId = 0; // the alert being read, and since when
+    double m_alertSince = 0;
+    bool m_alertTried = false;
 };

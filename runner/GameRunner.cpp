@@ -26,6 +26,7 @@
 #include "runner/Autoplay.h"
 #include "runner/InputScript.h"
 #include "scenes/Scenes.h"
+#include "screens/DialogLook.h"
 
 #include <SDL.h>
 
@@ -153,6 +154,7 @@ int GameRunner::Setup() {
     p.physics = std::make_unique<engine::PhysicsWorld>();
     app.AddSystem(*p.physics);
     engine::Dialogs::Init(o.headless);
+    UseGameDialogLook();
     app.AddSystem(engine::Dialogs::AnswerSystem());
     app.AddSystem(engine::GameServices::Callbacks());
     app.AddSystem(engine::HttpClient::Pump());

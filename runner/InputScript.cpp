@@ -65,8 +65,9 @@ std::optional<InputScriptError> ParseStep(const json& j, std::size_t i, InputSte
         if (!j["button"].is_string()) return InputScriptError{Where(i) + "\"button\" must be a name"};
         s.action = InputStep::Action::Button, s.button = j["button"].get<std::string>();
     } else if (j.contains("key")) {
-        if (j["key"] != "back") return InputScriptError{Where(i) + "\"key\" must be \"back\""};
-        s.action = InputStep::Action::Back;
+        if (j["key"] == "back") s.action = InputStep::Action::Back;
+        else if (j["key"] == "enter") s.action = InputStep::Action::Enter;
+        else return InputScriptError{Where(i) + "\"key\" must be \"back\" or \"enter\""};
     } else if (j.contains("app")) {
         if (j["app"] == "pause") s.action = InputStep::Action::AppPause;
         else if (j["app"] == "resume") s.action = InputStep::Action::AppResume;
@@ -165,6 +166,9 @@ void InputScriptPlayer::Fire(const InputStep& s) {
     }
     case InputStep::Action::Back:
         engine::Input::PressBack();
+        break;
+    case InputStep::Action::Enter:
+        engine::Input::PressConfirm();
         break;
     case InputStep::Action::AppPause:
         engine::App::Current().SetApplicationPaused(true);

@@ -16,7 +16,7 @@
 
 struct InputStep {
     enum class When { At, Frame, On };
-    enum class Action { Tap, Button, Back, AppPause, AppResume, DialogPositive, DialogNegative };
+    enum class Action { Tap, Button, Back, Enter, AppPause, AppResume, DialogPositive, DialogNegative };
     When when = When::At;
     double at = 0;
     std::int64_t frame = 0;

@@ -7,6 +7,7 @@ namespace engine {
 void Input::BeginFrame() {
     auto& s = State();
     s.backPressed = false;
+    s.confirmPressed = false;
     std::erase_if(s.touches, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
     for (auto& t : s.touches) {
         t.phase = t.endPending ? TouchPhase::Ended : TouchPhase::Stationary;

@@ -23,6 +23,8 @@ public:
     static const Touch& GetTouch(int index) { return State().touches.at(static_cast<std::size_t>(index)); }
     // The back key (Escape, Backspace, Android back) went down in this frame.
     static bool BackPressed() { return State().backPressed; }
+    // Enter (Return, keypad Enter) went down in this frame: a modal dialog's positive button.
+    static bool ConfirmPressed() { return State().confirmPressed; }
 
     // Platform side: called once per frame before the frame runs.
     static void BeginFrame();          // advances phases: Began -> Stationary, drops Ended touches
@@ -30,12 +32,16 @@ public:
     static void TouchMove(int fingerId, Vector2 position);
     static void TouchUp(int fingerId, Vector2 position);
     static void PressBack() { State().backPressed = true; }
+    static void PressConfirm() { State().confirmPressed = true; }
+    // A modal dialog took this frame's keys: nothing behind it sees them.
+    static void ConsumeKeys() { State().backPressed = State().confirmPressed = false; }
     static void Reset() { State() = {}; }
 
 private:
     struct Data {
         std::vector<Touch> touches;
         bool backPressed = false;
+        bool confirmPressed = false;
     };
     static Data& State() {
         static Data data;

@@ -5,6 +5,7 @@
 #include "engine/core/Trace.h"
 #include "engine/platform/DialogsDesktop.h"
 #include "engine/platform/DialogsHeadless.h"
+#include "engine/platform/DialogsModal.h"
 
 #include <algorithm>
 #include <deque>
@@ -22,6 +23,7 @@ struct State {
     std::unique_ptr<DialogsBackend> backend;
     std::deque<Entry> open;
     std::uint64_t nextId = 1;
+    DialogStyle style;
 };
 
 State& S() {
@@ -31,7 +33,10 @@ State& S() {
 
 class AnswerPump : public System {
 public:
-    void BeforeFrame() override { Dialogs::RunAnswers(); }
+    void BeforeFrame() override {
+        if (S().backend) S().backend->Poll();
+        Dialogs::RunAnswers();
+    }
 };
 
 DialogsBackend& Backend() {
@@ -49,9 +54,17 @@ std::vector<std::string> Buttons(const DialogRequest& r) {
 
 void Dialogs::Init(bool headless) {
     if (headless)
-        Init(std::make_unique<DialogsHeadless>());
+        Init(std::make_unique<DialogsModal>());
     else
-        Init(std::make_unique<DialogsDesktop>());
+        Init(std::make_unique<DialogsModal>(true, std::make_unique<DialogsDesktop>()));
+}
+
+void Dialogs::SetStyle(DialogStyle style) {
+    S().style = std::move(style);
+}
+
+const DialogStyle& Dialogs::Style() {
+    return S().style;
 }
 
 void Dialogs::Init(std::unique_ptr<DialogsBackend> backend) {
@@ -104,15 +117,17 @@ bool Dialogs::AnswerOldestWith(DialogChoice choice) {
         Log::Warning("a scripted dialog answer found no open dialog");
         return false;
     }
-    if (!Backend().AcceptsScriptedAnswers()) {
+    const Entry& oldest = s.open.front();
+    if (!Backend().AcceptsScriptedAnswer(oldest.id)) {
         Log::Warning("a scripted dialog answer cannot press a button of a native dialog");
         return false;
     }
-    const Entry& oldest = s.open.front();
     // A one-button box has no negative button: "negative" leaves it, as the back key would.
     if (choice == DialogChoice::Negative && oldest.request.negativeCaption.empty())
         choice = DialogChoice::Dismissed;
-    Answer({oldest.id, choice, {}});
+    const std::uint64_t id = oldest.id;
+    Backend().Withdraw(id);
+    Answer({id, choice, {}});
     return true;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
-// Native alert dialogs: a title, a message, a positive button and an optional negative one, each
-// with an action. Show returns at once; the box appears later (desktop: on a dialog thread of
-// its own, the counterpart of the phone's UI thread) and the chosen button's action always runs
-// on the main thread. Leaving a box without a button (Escape, closing it) runs no action.
+// Alert dialogs: a title, a message, a positive button and an optional negative one, each with an
+// action. Show returns at once. On the desktop and in headless runs the box is an in-game modal
+// drawn with the UI layer (DialogsModal; the counterpart of a phone's own alert), with SDL's
+// message box only as the fallback where the game cannot draw it (DialogsDesktop, on a thread of
+// its own). The chosen button's action always runs on the main thread, in the frame loop.
+// Leaving a box without a button (Escape, the back key, closing it) runs no action.
 //
 // Trace events: "dialog" {title, message, buttons: [captions]} when a box is shown, and
 // "dialog_answer" {title, message, button: caption} when it is answered ("button" is "" and
@@ -10,6 +12,7 @@
 //
 // Everything here is main-thread only. The program registers AnswerSystem() with its App so
 // desktop answers are run at the start of each frame.
+#include "engine/platform/DialogStyle.h"
 #include "engine/platform/DialogsBackend.h"
 
 #include <functional>
@@ -46,8 +49,9 @@ struct OpenDialog {
 
 class Dialogs {
 public:
-    // Chooses the backend: headless records boxes for scripts, desktop shows SDL message boxes.
-    // A second Init shuts the previous backend down first. Show without Init uses headless.
+    // Chooses the backend: the in-game modal; with a window, SDL's box as its fallback. A second
+    // Init shuts the previous backend down first. Show without Init only records boxes
+    // (DialogsHeadless).
     static void Init(bool headless);
     static void Init(std::unique_ptr<DialogsBackend> backend);
     // Stops the backend and forgets the open boxes without running their actions. It does not
@@ -56,9 +60,13 @@ public:
 
     static void Show(DialogRequest request);
 
+    // The look of the in-game modal (the game sets its art and sizes once at start-up).
+    static void SetStyle(DialogStyle style);
+    static const DialogStyle& Style();
+
     // Answers the oldest open box as the user would (scripted input {"dialog": ...}), traces it
     // and runs its action before returning. False, with a log line, when no box is open or the
-    // backend shows real boxes that only the user can answer. "negative" on a one-button box
+    // box is a native one (SDL's fallback) that only the user can answer. "negative" on a one-button box
     // leaves it without running anything.
     static bool AnswerOldest(bool positive);
     // Leaves the oldest open box without a button; runs nothing. Same conditions as AnswerOldest.

@@ -35,8 +35,13 @@ public:
     virtual void Present(DialogBox box) = 0;
     // Main thread. The answers given since the last call, oldest first.
     virtual std::vector<DialogAnswer> TakeAnswers() = 0;
-    // True when a script may answer in the user's place (Dialogs::AnswerOldest).
-    virtual bool AcceptsScriptedAnswers() const = 0;
+    // True when a script (or the bot) may answer that box in the user's place
+    // (Dialogs::AnswerOldest): the box lives on the main thread, not in a native window.
+    virtual bool AcceptsScriptedAnswer(std::uint64_t id) const = 0;
+    // Main thread, once a frame before TakeAnswers: a backend drawn in the game reads its keys.
+    virtual void Poll() {}
+    // Main thread. The facade answered this box itself (a script): take it off the screen.
+    virtual void Withdraw(std::uint64_t /*id*/) {}
     // Main thread. Stops showing boxes; must return even while a box is open.
     virtual void Shutdown() = 0;
 };

@@ -1,5 +1,6 @@
 #pragma once
-// Dialogs on the desktop: one dialog thread owns a queue of boxes and shows them one after
+// SDL's own message box: only the fallback of the in-game modal (DialogsModal) where the game
+// cannot draw it (no drawing renderer, no font). One dialog thread owns a queue of boxes and shows them one after
 // another with a blocking presenter (SDL_ShowMessageBox by default), while the main loop keeps
 // running. Each answer is posted to a locked queue that the main thread drains through
 // Dialogs::RunAnswers.
@@ -32,7 +33,7 @@ public:
 
     void Present(DialogBox box) override;
     std::vector<DialogAnswer> TakeAnswers() override;
-    bool AcceptsScriptedAnswers() const override { return false; }
+    bool AcceptsScriptedAnswer(std::uint64_t) const override { return false; }
     void Shutdown() override;
 
     // Blocks the caller until an answer is waiting for TakeAnswers (true) or `limit` passed

@@ -9,7 +9,7 @@ class DialogsHeadless : public DialogsBackend {
 public:
     void Present(DialogBox box) override;
     std::vector<DialogAnswer> TakeAnswers() override { return {}; }
-    bool AcceptsScriptedAnswers() const override { return true; }
+    bool AcceptsScriptedAnswer(std::uint64_t) const override { return true; }
     void Shutdown() override {}
 };
 

@@ -147,6 +147,8 @@ void Window::HandleEvent(const SDL_Event& e) {
         if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE ||
                               e.key.keysym.sym == SDLK_AC_BACK))
             Input::PressBack();
+        if (!e.key.repeat && (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER))
+            Input::PressConfirm();
         break;
     case SDL_QUIT:
         if (App::Exists()) App::Current().Quit();

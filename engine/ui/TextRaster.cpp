@@ -21,6 +21,18 @@ bool BreaksFreely(char32_t c) {
            (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x31F0 && c <= 0x31FF);
 }
 
+// Closing punctuation never starts a line and opening brackets never end one (a comma or a full
+// stop moves to the end of the line before it, as Japanese and Chinese typesetting wants).
+bool NoLineStart(char32_t c) {
+    static constexpr std::u32string_view kClosing =
+        U"、。，．！？：；）」』】〕〉》〙〗｝］・ーゝゞヽヾぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ!),.:;?]}";
+    return kClosing.find(c) != std::u32string_view::npos;
+}
+bool NoLineEnd(char32_t c) {
+    static constexpr std::u32string_view kOpening = U"（「『【〔〈《〘〖｛［([{";
+    return kOpening.find(c) != std::u32string_view::npos;
+}
+
 // Spaces, digits and ASCII punctuation stay in the face of the run they follow, so a sentence
 // keeps one font for its spacing.
 bool Sticky(char32_t c) {
@@ -133,6 +145,38 @@ std::vector<TextRaster::Run> TextRaster::Runs(std::u32string_view text, Language
     return runs;
 }
 
+std::vector<TextRaster::Line> TextRaster::BreakLines(std::u32string_view text, const std::vector<int>& advance,
+                                                   int wrapWidth) {
+    std::vector<Line> lines;
+    for (std::size_t b = 0; b <= text.size();) {
+        std::size_t e = text.find(U'\n', b);
+        if (e == std::u32string::npos) e = text.size();
+        std::size_t start = b, cut = std::u32string::npos;
+        int x = 0;
+        for (std::size_t i = b; wrapWidth > 0 && i < e; ++i) {
+            char32_t c = text[i];
+            if (BreaksFreely(c) && i > start && !NoLineStart(c) && !NoLineEnd(text[i - 1])) cut = i;
+            if (!IsSpace(c) && x + advance[i] > wrapWidth && i > start) {
+                std::size_t at = (cut != std::u32string::npos && cut > start) ? cut : i;
+                lines.emplace_back(start, at);
+                start = at;
+                while (start < i && IsSpace(text[start]))
+                    ++start;
+                x = 0;
+                for (std::size_t k = start; k < i; ++k)
+                    x += advance[k];
+                cut = std::u32string::npos;
+            }
+            x += advance[i];
+            if (IsSpace(c) || (BreaksFreely(c) && !NoLineEnd(c) && (i + 1 >= e || !NoLineStart(text[i + 1]))))
+                cut = i + 1;
+        }
+        lines.emplace_back(start, e);
+        b = e + 1;
+    }
+    return lines;
+}
+
 TextRaster::Picture TextRaster::Render(std::string_view utf8, const TextStyle& style) {
     Picture picture;
     std::u32string text = Decode(utf8);
@@ -161,33 +205,7 @@ TextRaster::Picture TextRaster::Render(std::string_view utf8, const TextStyle& s
         if (TTF_Font* font = FontLibrary::Get(faces[i], style.bold, style.pixelSize))
             TTF_GlyphMetrics32(font, text[i], nullptr, nullptr, nullptr, nullptr, &advance[i]);
 
-    // Lines as codepoint ranges.
-    std::vector<std::pair<std::size_t, std::size_t>> lines;
-    for (std::size_t b = 0; b <= text.size();) {
-        std::size_t e = text.find(U'\n', b);
-        if (e == std::u32string::npos) e = text.size();
-        std::size_t start = b, cut = std::u32string::npos;
-        int x = 0;
-        for (std::size_t i = b; style.wrapWidth > 0 && i < e; ++i) {
-            char32_t c = text[i];
-            if (BreaksFreely(c) && i > start) cut = i;
-            if (!IsSpace(c) && x + advance[i] > style.wrapWidth && i > start) {
-                std::size_t at = (cut != std::u32string::npos && cut > start) ? cut : i;
-                lines.emplace_back(start, at);
-                start = at;
-                while (start < i && IsSpace(text[start]))
-                    ++start;
-                x = 0;
-                for (std::size_t k = start; k < i; ++k)
-                    x += advance[k];
-                cut = std::u32string::npos;
-            }
-            x += advance[i];
-            if (IsSpace(c) || BreaksFreely(c)) cut = i + 1;
-        }
-        lines.emplace_back(start, e);
-        b = e + 1;
-    }
+    const std::vector<Line> lines = BreakLines(text, advance, style.wrapWidth);
 
     // Render every run of every line.
     std::vector<Piece> pieces;

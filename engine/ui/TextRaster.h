@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -43,6 +44,13 @@ public:
         int width = 0, height = 0; // the text block without the margin
     };
 
+    // A line as the codepoint range [first, second) of the text.
+    using Line = std::pair<std::size_t, std::size_t>;
+    // Breaks at '\n' and, with wrapWidth > 0 (pixels), where the next character would pass it:
+    // after a space, or between CJK characters, but never before closing punctuation (、。！)
+    // nor after an opening bracket; a word longer than the width breaks where it must.
+    // `advance` holds each character's width.
+    static std::vector<Line> BreakLines(std::u32string_view text, const std::vector<int>& advance, int wrapWidth);
     // Invalid bytes become U+FFFD.
     static std::u32string Decode(std::string_view utf8);
     // The face of every character, merged into runs (what Render draws with).

@@ -2,11 +2,17 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
+#include "engine/core/Trace.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 
+#include "engine/ui/RectTransform.h"
+
 #include <algorithm>
+#include <cmath>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -36,7 +42,75 @@ void Release(int fingerId) {
     b->ShowPressed(false);
 }
 
+GameObject*& ModalRoot() {
+    static GameObject* root = nullptr;
+    return root;
+}
+
+bool Under(const Transform& t, const GameObject& root) {
+    for (const Transform* p = &t; p; p = p->Parent())
+        if (&p->GetGameObject() == &root) return true;
+    return false;
+}
+
+// Where each shown button was last seen, until it is reported at rest ("button_rect").
+struct Placement {
+    std::string name;
+    Vector2 centre{-1e9f, -1e9f};
+    int stillFrames = 0;
+    bool reported = false;
+};
+constexpr int kRestFrames = 3;
+constexpr float kRestPixels = 1.5f;
+
+std::unordered_map<const Button*, Placement>& Placements() {
+    static std::unordered_map<const Button*, Placement> map;
+    return map;
+}
+
 } // namespace
+
+void UI::SetModal(GameObject* root) {
+    ModalRoot() = root;
+}
+
+GameObject* UI::Modal() {
+    return ModalRoot();
+}
+
+void UI::AfterLateUpdate() {
+    auto& placements = Placements();
+    if (!Trace::Active()) {
+        placements.clear();
+        return;
+    }
+    const auto& buttons = Button::EnabledButtons();
+    std::erase_if(placements, [&](const auto& entry) {
+        return std::find(buttons.begin(), buttons.end(), entry.first) == buttons.end();
+    });
+    for (Button* button : buttons) {
+        auto* rt = button->GetGameObject().GetComponent<RectTransform>();
+        if (!rt || !button->CanInteract()) continue;
+        Placement& p = placements[button];
+        if (p.name != button->GetGameObject().Name()) p = {button->GetGameObject().Name()};
+        if (p.reported) continue;
+        const Rect r = rt->CanvasRect();
+        const Vector2 a = Canvas::CanvasToScreen({r.x, r.y + r.height});
+        const Vector2 b = Canvas::CanvasToScreen({r.x + r.width, r.y});
+        const Vector2 centre{(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f};
+        const bool still =
+            std::abs(centre.x - p.centre.x) <= kRestPixels && std::abs(centre.y - p.centre.y) <= kRestPixels;
+        p.stillFrames = still ? p.stillFrames + 1 : 0;
+        p.centre = centre;
+        if (p.stillFrames < kRestFrames) continue;
+        p.reported = true;
+        Trace::Emit("button_rect", {{"name", p.name},
+                                    {"x", std::lround(centre.x)},
+                                    {"y", std::lround(centre.y)},
+                                    {"w", std::lround(b.x - a.x)},
+                                    {"h", std::lround(b.y - a.y)}});
+    }
+}
 
 Graphic* UI::Raycast(Vector2 screen) {
     return Canvas::Raycast(screen);
@@ -63,8 +137,11 @@ Button* UI::ButtonFor(Graphic* graphic) {
 
 Button* UI::FindActiveButton(std::string_view name) {
     const auto& list = Button::EnabledButtons();
+    const GameObject* modal = ModalRoot();
     for (auto it = list.rbegin(); it != list.rend(); ++it)
-        if ((*it)->GetGameObject().Name() == name && (*it)->CanInteract()) return *it;
+        if ((*it)->GetGameObject().Name() == name && (*it)->CanInteract() &&
+            (!modal || Under((*it)->GetTransform(), *modal)))
+            return *it;
     return nullptr;
 }
 

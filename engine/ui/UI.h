@@ -13,12 +13,25 @@
 namespace engine {
 
 class Button;
+class GameObject;
 class Graphic;
 
+// Trace event "button_rect" {name, x, y, w, h}: an enabled, interactable button's place on the
+// screen (centre and size in render pixels, origin top-left) once it has come to rest after
+// being shown (its centre stayed put for a few frames), once each time it is shown. Tests that
+// click in a real window read positions from it instead of knowing the layout.
 class UI : public System {
 public:
     void BeforeFrame() override;
+    void AfterLateUpdate() override;
     void OnSceneSwitched() override;
+
+    // A modal object (an in-game alert) takes every touch and every scripted button press while
+    // it is set: FindActiveButton finds only buttons under it. Its full-screen backdrop must be
+    // a raycast target on the topmost canvas, so touches and IsPointerOverUI stop at it. Null
+    // clears it.
+    static void SetModal(GameObject* root);
+    static GameObject* Modal();
 
     // True when that finger's touch (of this frame) is over an active raycast target of an
     // active canvas; false when the finger is not down.

@@ -5,6 +5,8 @@
 #include "engine/platform/Paths.h"
 #include "engine/platform/SystemLanguage.h"
 #include "engine/storage/TempFolder.h"
+#include "engine/ui/FontLibrary.h"
+#include "engine/ui/TextRaster.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -132,4 +134,28 @@ TEST_F(LanguageTextTest, TheShippedResourceHasEveryTextInEveryLanguage) {
     }
     engine::Language::SetOverride("en");
     EXPECT_EQ(table.GetText(LanguageTextType::EXIT_GAME), "Do you want to quit the game?");
+}
+
+// The game's alerts draw these texts in the player's language: every character must have a glyph
+// in the face it is drawn with, or the player sees an empty box (the installed fonts are part of
+// the game's set-up).
+TEST_F(LanguageTextTest, EveryShippedTextHasAGlyphInTheFaceOfItsLanguage) {
+    const std::string root = engine::Paths::AssetRoot();
+    engine::Paths::SetAssetRoot(ZIBBO_ASSET_DIR);
+    const LanguageText table;
+    engine::Paths::SetAssetRoot(root);
+    ASSERT_EQ(table.m_textList.size(), 5u);
+    for (std::size_t t = 0; t < kTypes.size(); ++t)
+        for (std::size_t i = 0; i < kLanguageCodes.size() && i < table.m_textList[t].size(); ++i) {
+            const auto hint = engine::FontLibrary::HintFromCode(kLanguageCodes[i]);
+            for (char32_t c : engine::TextRaster::Decode(table.m_textList[t][i])) {
+                if (c == ' ') continue;
+                for (bool bold : {false, true}) {
+                    const auto face = engine::FontLibrary::Choose(c, hint, bold);
+                    EXPECT_TRUE(engine::FontLibrary::Provides(face, bold, c))
+                        << kMembers[t] << " in " << kLanguageCodes[i] << ": U+" << std::hex
+                        << static_cast<std::uint32_t>(c) << (bold ? " bold" : "");
+                }
+            }
+        }
 }

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # One round in a real window, driven by a real pointer: the game runs on a private X server
-# (Xvfb), START is clicked where the window shows it, clicks drop pieces until the round is
-# over, and the result screen must be on screen (a picture with content, not a blank window).
+# (Xvfb); the back key on the home screen asks the quit question, whose "no" is clicked and the
+# game goes on; START is clicked where the window shows it, clicks drop pieces until the round is
+# over, and the result screen must be on screen (a picture with content, not a blank window);
+# then SHARE and OURGAMES are clicked and the screen must still show a picture. Every wait is on
+# an event of the trace, with a time limit; every position comes from the trace's "button_rect".
 #   $1 = the zibbo executable, $2 = the asset folder.
 set -u
 
@@ -65,7 +68,10 @@ trace=$work/t.jsonl
     >"$work/game.log" 2>&1 &
 game_pid=$!
 
-# Waits up to $2 seconds for a trace line containing every fragment given after it.
+# Waits up to $2 seconds for a trace line containing every fragment given after it, among the
+# lines after line $from (0: the whole trace); sets $line to the line number of the first match.
+from=0
+line=0
 wait_for() {
     local what=$1 limit=$2
     shift 2
@@ -73,15 +79,22 @@ wait_for() {
     while [ "$SECONDS" -le "$end" ]; do
         if [ -f "$trace" ]; then
             local lines
-            lines=$(cat "$trace")
+            lines=$(grep -n '' "$trace" | tail -n +$((from + 1)))
             for fragment in "$@"; do lines=$(grep -F -- "$fragment" <<<"$lines"); done
-            [ -n "$lines" ] && return 0
+            if [ -n "$lines" ]; then
+                line=$(head -n 1 <<<"$lines" | cut -d: -f1)
+                return 0
+            fi
         fi
         kill -0 "$game_pid" 2>/dev/null || fail "the game ended before $what (see below)$(echo; tail -n 20 "$work/game.log")"
         sleep 0.1
     done
+    [ -n "${soft:-}" ] && return 1
     fail "no $what within $limit s"
 }
+count() { grep -cF -- "$1" "$trace"; }
+# A JSON number field of a trace line.
+field() { sed -E "s/.*\"$2\":(-?[0-9.]+).*/\1/" <<<"$1"; }
 
 wait_for "home screen" 30 '"ev":"PlayState"' '"value":"HOME"'
 
@@ -98,8 +111,8 @@ eval "$(xdotool getwindowgeometry --shell "$window")" # WIDTH HEIGHT X Y
 
 # The render resolution the game chose; the window shows it scaled to fit, letterboxed.
 res=$(grep -F '"ev":"resolution"' "$trace" | tail -n 1)
-rw=$(sed -E 's/.*"w":([0-9]+).*/\1/' <<<"$res")
-rh=$(sed -E 's/.*"h":([0-9]+).*/\1/' <<<"$res")
+rw=$(field "$res" w)
+rh=$(field "$res" h)
 [ -n "$rw" ] && [ -n "$rh" ] || fail "no resolution in the trace"
 
 # Window pixel of a render pixel.
@@ -108,58 +121,91 @@ to_window() {
         s = W / rw; if (H / rh < s) s = H / rh
         printf "%d %d\n", (W - rw * s) / 2 + px * s, (H - rh * s) / 2 + py * s }'
 }
-# START's face sits 290 canvas units below the screen's centre; canvas units are render pixels
-# times min(rw / 640, rh / 1136).
-read -r start_x start_y < <(awk -v rw="$rw" -v rh="$rh" 'BEGIN {
-    k = rw / 640; if (rh / 1136 < k) k = rh / 1136
-    printf "%d %d\n", rw / 2, rh / 2 + 290 * k }')
-read -r sx sy < <(to_window "$start_x" "$start_y")
-read -r fx fy < <(to_window "$((rw / 2))" "$((rh * 55 / 100))")
-# CONTINUE sits 4 canvas units above the centre of the pause window.
-read -r cx cy < <(to_window "$((rw / 2))" "$((rh / 2 - 4))")
+# Clicks the button NAME where the trace last said it came to rest, after line $from.
+click() {
+    wait_for "$1 at rest" 10 '"ev":"button_rect"' "\"name\":\"$1\""
+    local rect x y
+    rect=$(grep -F '"ev":"button_rect"' "$trace" | grep -F "\"name\":\"$1\"" | tail -n 1)
+    read -r x y < <(to_window "$(field "$rect" x)" "$(field "$rect" y)")
+    xdotool mousemove --window "$window" "$x" "$y" click 1
+    clicked_at="$x,$y"
+}
+# The screen as a picture: fails when it is one flat colour.
+shot() {
+    import -window root "$work/$1.png" 2>"$work/import.log" || fail "no screenshot: $(cat "$work/import.log")"
+    convert "$work/$1.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$work/$1-window.png" ||
+        fail "cannot crop the screenshot"
+    deviation=$(convert "$work/$1-window.png" -format '%[fx:standard_deviation]' info:)
+    colours=$(convert "$work/$1-window.png" -format '%k' info:)
+}
 
-# Let the play scene's fade-in (the second one, after the logo's) finish, then click START.
-end=$((SECONDS + 10))
-until [ "$(grep -cF '"phase":"in_end"' "$trace")" -ge 2 ]; do
-    [ "$SECONDS" -le "$end" ] || fail "the play scene did not fade in"
-    sleep 0.1
-done
-sleep 0.2
-xdotool mousemove --window "$window" "$sx" "$sy" click 1
+# The play scene's fade-in (the second one, after the logo's) ends before a player can act.
+wait_for "the play scene's fade-in" 10 '"phase":"in_end"'
+from=$line
+wait_for "the play scene's fade-in" 10 '"phase":"in_end"'
+from=$line
+
+# The back key asks the quit question in the game; a click on "no" closes it and nothing quits.
+xdotool key --window "$window" Escape
+wait_for "quit question" 5 '"ev":"dialog"' '"buttons":["Yes","no"]'
+from=$line
+click DialogNegative
+wait_for "answer to the quit question" 5 '"ev":"dialog_answer"' '"button":"no"'
+from=$line
+grep -qF '"ev":"quit"' "$trace" && fail "the game quit on \"no\""
+
+from=0 # START came to rest as the home screen appeared
+click START
 wait_for "START press" 5 '"ev":"button"' '"name":"START"'
 wait_for "round start" 5 '"ev":"PlayState"' '"value":"PLAY"'
+start_at=$clicked_at
 
 # Drop pieces until one misses the stack. A click releases only while the fox is far enough in;
-# the others do nothing.
+# the others do nothing. After each release the next piece is waited for.
+read -r fx fy < <(to_window "$((rw / 2))" "$((rh * 55 / 100))")
 end=$((SECONDS + 45))
-while ! grep -qF '"value":"GAMEOVER"' "$trace"; do
+while [ "$(count '"value":"GAMEOVER"')" -eq 0 ]; do
     [ "$SECONDS" -le "$end" ] || fail "no game over after 45 s of clicking"
     kill -0 "$game_pid" 2>/dev/null || fail "the game ended during the round"
     # Losing the focus pauses the round: carry on as a player would, with CONTINUE.
-    if [ "$(grep -cF '"value":"PAUSE"' "$trace")" -gt "$(grep -cF '"name":"CONTINUE"' "$trace")" ]; then
-        sleep 0.5
-        xdotool mousemove --window "$window" "$cx" "$cy" click 1
-        sleep 0.7
+    if [ "$(count '"value":"PAUSE"')" -gt "$(count '"name":"CONTINUE"')" ]; then
+        from=$(grep -nF '"value":"PAUSE"' "$trace" | tail -n 1 | cut -d: -f1)
+        click CONTINUE
+        wait_for "CONTINUE press" 5 '"ev":"button"' '"name":"CONTINUE"'
         continue
     fi
+    made=$(count '"ev":"piece_made"')
     xdotool mousemove --window "$window" "$fx" "$fy" click 1
-    sleep 0.7
+    # The next piece (or the end of the round), or a short bounded wait before clicking again.
+    for _ in $(seq 1 12); do
+        [ "$(count '"ev":"piece_made"')" -gt "$made" ] && break
+        [ "$(count '"value":"GAMEOVER"')" -gt 0 ] && break
+        sleep 0.1
+    done
 done
 grep -qF '"ev":"piece_released"' "$trace" || fail "no piece was released by the clicks"
 
 wait_for "result screen" 15 '"ev":"panel"' '"name":"result"' '"shown":true'
-sleep 1 # the window springs into place
+from=$line
+wait_for "the result window at rest" 10 '"ev":"button_rect"' '"name":"RESTART"'
 
-import -window root "$work/root.png" 2>"$work/import.log" || fail "no screenshot: $(cat "$work/import.log")"
-convert "$work/root.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$work/window.png" ||
-    fail "cannot crop the screenshot"
-deviation=$(convert "$work/window.png" -format '%[fx:standard_deviation]' info:)
-colours=$(convert "$work/window.png" -format '%k' info:)
+shot result
 awk -v d="$deviation" 'BEGIN { exit !(d > 0.05) }' ||
     fail "the window looks blank (standard deviation $deviation, $colours colours)"
 [ "$colours" -gt 64 ] || fail "the window shows only $colours colours"
-
 # ZIBBO_E2E_SHOT=FILE keeps the picture for a look.
-[ -n "${ZIBBO_E2E_SHOT:-}" ] && cp "$work/window.png" "$ZIBBO_E2E_SHOT"
-echo "window_e2e: ok (window ${WIDTH}x${HEIGHT}, START at $sx,$sy, deviation $deviation, $colours colours)"
+[ -n "${ZIBBO_E2E_SHOT:-}" ] && cp "$work/result-window.png" "$ZIBBO_E2E_SHOT"
+result_deviation=$deviation result_colours=$colours
+
+# SHARE and OURGAMES, where the result window showed them: whatever they open (perhaps nothing
+# yet, perhaps a screen over the other button), the window keeps a picture.
+pressed=""
+for name in SHARE OURGAMES; do
+    click "$name"
+    soft=1 wait_for "$name press" 3 '"ev":"button"' "\"name\":\"$name\"" && pressed="$pressed $name"
+    shot "$name"
+    [ "$colours" -gt 1 ] || fail "after $name the window is one flat colour"
+done
+
+echo "window_e2e: ok (window ${WIDTH}x${HEIGHT}, START at $start_at, deviation $result_deviation, $result_colours colours, pressed:${pressed:- none})"
 exit 0

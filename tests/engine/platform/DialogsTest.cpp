@@ -1,4 +1,4 @@
-// Native dialogs: Show returns at once, the chosen button's action runs on the main thread, a
+// Alert dialogs: Show returns at once, the chosen button's action runs on the main thread, a
 // box left without a button runs nothing; headless boxes are answered by scripts, desktop boxes
 // are shown one after another on a dialog thread (here with a scripted presenter, no window).
 #include "engine/platform/Dialogs.h"
@@ -7,6 +7,7 @@
 #include "engine/core/App.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
+#include "engine/platform/DialogsModal.h"
 
 #include <gtest/gtest.h>
 
@@ -194,4 +195,23 @@ TEST_F(DialogsTest, DesktopShutdownDoesNotWaitForABoxTheUserLeftOpen) {
     presenter.Choose(DialogChoice::Positive); // a late answer goes nowhere
     Dialogs::RunAnswers();
     EXPECT_TRUE(ran.empty());
+}
+
+// SDL's own box is only the fallback of a window the game cannot draw its modal in (here: no
+// drawing renderer). Only the user answers it; the answer still runs on the main thread.
+TEST_F(DialogsTest, AWindowThatCannotDrawTheModalFallsBackToTheNativeBox) {
+    ScriptedPresenter presenter;
+    auto native = std::make_unique<engine::DialogsDesktop>(presenter.Presenter());
+    engine::DialogsDesktop* box = native.get();
+    Dialogs::Init(std::make_unique<engine::DialogsModal>(true, std::move(native)));
+    Dialogs::Show(Question("quit?"));
+    ASSERT_EQ(presenter.WaitShown(1).size(), 1u);
+    EXPECT_FALSE(Dialogs::AnswerOldest(true)); // a script cannot press a native box's button
+    presenter.Choose(DialogChoice::Negative);
+    ASSERT_TRUE(box->WaitForAnswer(ScriptedPresenter::kGuard));
+    Dialogs::RunAnswers();
+    EXPECT_EQ(ran, std::vector<std::string>{"quit?:no"});
+    EXPECT_TRUE(Dialogs::Open().empty());
+    presenter.Release();
+    Dialogs::Shutdown();
 }

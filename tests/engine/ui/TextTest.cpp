@@ -140,3 +140,29 @@ TEST(Text, AlignsInsideItsRectAndWrapsAtItsWidth) {
     EXPECT_GT(single.x, 400);
     EXPECT_GE(wrapped.y, 3 * single.y - 1);
 }
+
+// Japanese and Chinese lines never start with closing punctuation nor end with an opening
+// bracket: the character before moves down with it. Every character here is 10 pixels wide.
+TEST(Text, LinesNeverStartWithAClosingMarkNorEndWithAnOpeningBracket) {
+    const struct {
+        const char* text;
+        int width;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"ああ、ああ", 20, {"あ", "あ、", "ああ"}},
+        {"あ「あ」", 30, {"あ", "「あ」"}},
+        {"ああああ", 20, {"ああ", "ああ"}}, // between CJK characters anywhere else
+        {"、、、", 10, {"、", "、", "、"}}, // nowhere to move to: broken where it must
+        {"あ。\nあ", 100, {"あ。", "あ"}}, // a new line stays a new line
+    };
+    for (const auto& c : cases) {
+        const std::u32string text = engine::TextRaster::Decode(c.text);
+        const std::vector<int> advance(text.size(), 10);
+        std::vector<std::u32string> lines, expected;
+        for (auto [b, e] : engine::TextRaster::BreakLines(text, advance, c.width))
+            lines.push_back(text.substr(b, e - b));
+        for (const std::string& line : c.lines)
+            expected.push_back(engine::TextRaster::Decode(line));
+        EXPECT_EQ(lines, expected) << c.text;
+    }
+}

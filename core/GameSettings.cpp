@@ -83,5 +83,6 @@ void GameSettings::Apply() const {
     Config::OURGAME_ADDRESS = Config::SERVER_ADDRESS.empty() ? std::string() : Config::SERVER_ADDRESS + "ourgames.json";
     Config::GAME_BANNER_ADDRESS = Config::SERVER_ADDRESS.empty() ? std::string() : Config::SERVER_ADDRESS + "GameBanner.json";
     Config::LEADERBOARD_STRING = leaderboardId;
+    Config::APPLICATION_ID = applicationId;
     EncryptPlayerPrefs::SetTextKey(encryptKey);
 }

@@ -11,6 +11,7 @@
 #include "engine/ui/UI.h"
 #include "play/PlayScene.h"
 #include "play/Player.h"
+#include "services/GameBannerPopup.h"
 #include "play/ZibboItem.h"
 
 #include <algorithm>
@@ -70,6 +71,14 @@ void Autoplay::BeforeFrame() {
 }
 
 void Autoplay::UpdateHome(PlayScene& scene, double inState) {
+    // The banner of our other games may come up first: look at it for a moment, then close it.
+    if (GameBannerPopup* banner = scene.m_gameBannerPopup;
+        banner && banner->GetGameObject().ActiveSelf() && inState < RESULT_TIMEOUT) {
+        if (!banner->IsWindowOpen()) return m_bannerSince = -1, void();
+        if (m_bannerSince < 0) m_bannerSince = engine::Time::UnscaledTime();
+        if (engine::Time::UnscaledTime() - m_bannerSince >= BANNER_LOOK) banner->OnTouchButton("CLOSE");
+        return;
+    }
     if (inState < HOME_WAIT) return;
     if (SceneHasButton("START"))
         PressActive("START");

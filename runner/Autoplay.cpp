@@ -12,6 +12,7 @@
 #include "play/PlayScene.h"
 #include "play/Player.h"
 #include "services/GameBannerPopup.h"
+#include "services/NetManager.h"
 #include "play/ZibboItem.h"
 
 #include <algorithm>
@@ -71,7 +72,10 @@ void Autoplay::BeforeFrame() {
 }
 
 void Autoplay::UpdateHome(PlayScene& scene, double inState) {
-    // The banner of our other games may come up first: look at it for a moment, then close it.
+    // The banner of our other games may come up first (its document is fetched on HOME): wait
+    // for it, look at it for a moment, then close it.
+    if (auto* net = engine::GameObject::FindObjectOfType<NetManager>(); net && net->Waiting() > 0 && inState < RESULT_TIMEOUT)
+        return;
     if (GameBannerPopup* banner = scene.m_gameBannerPopup;
         banner && banner->GetGameObject().ActiveSelf() && inState < RESULT_TIMEOUT) {
         if (!banner->IsWindowOpen()) return m_bannerSince = -1, void();

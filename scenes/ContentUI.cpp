@@ -30,10 +30,10 @@ constexpr engine::Color kPlumSoft{0x6b / 255.0f, 0x54 / 255.0f, 0x78 / 255.0f, 1
 
 // A screen-filling translucent plum that takes every touch, so nothing behind the window is
 // pressed.
-engine::GameObject& Backdrop(Transform& parent) {
+engine::GameObject& Backdrop(Transform& parent, float alpha) {
     auto& rect = Widgets::Fill(parent, "Dim");
     auto& image = rect.GetGameObject().AddComponent<engine::Image>(engine::SpriteLibrary::Get("ui_dim"));
-    image.SetColor({1, 1, 1, 0.6f});
+    image.SetColor({1, 1, 1, alpha});
     image.SetRaycastTarget(true);
     return rect.GetGameObject();
 }
@@ -50,6 +50,8 @@ engine::Text& Plain(Transform& parent, std::string name, float size, engine::Col
     auto& text = Widgets::Label(parent, std::move(name), "", size, color, kCentre, position, box, 0);
     text.SetShadow({}, {});
     text.SetAlignment(engine::HorizontalAlign::Left, vertical);
+    // The content server's texts may be in any language.
+    text.SetLanguageHint(engine::Text::DefaultLanguageHint());
     return text;
 }
 
@@ -69,11 +71,11 @@ OurGameItem& MakeRow(Transform& content, OurGamesUI& list) {
                                          Vector2{160, 160});
     item.m_gameImage->GetRectTransform().SetPivot(kCentre);
     item.m_gameImage->SetPreserveAspect(true);
-    item.m_nameText = &Plain(row.GetTransform(), "Name", 31, Widgets::kPlum, {42, 46}, {300, 46},
+    item.m_nameText = &Plain(row.GetTransform(), "Name", 30, Widgets::kPlum, {57, 48}, {254, 46},
                              engine::VerticalAlign::Middle);
-    item.m_descText = &Plain(row.GetTransform(), "Description", 20, kPlumSoft, {42, -24}, {300, 92},
+    item.m_descText = &Plain(row.GetTransform(), "Description", 21, kPlumSoft, {57, -22}, {254, 92},
                              engine::VerticalAlign::Top);
-    item.m_descText->SetLineSpacing(1.05f);
+    item.m_descText->SetWrap(true);
     return item;
 }
 
@@ -82,14 +84,17 @@ OurGameItem& MakeRow(Transform& content, OurGamesUI& list) {
 OurGamesUI& BuildOurGamesUI(Transform& canvas) {
     auto& root = Widgets::Fill(canvas, "OurGamesUI");
     auto& ui = root.GetGameObject().AddComponent<OurGamesUI>();
-    Backdrop(root.GetTransform());
+    Backdrop(root.GetTransform(), 0.6f);
 
     auto& window = Widgets::Rect(root.GetTransform(), "OurGamesWindow", kCentre, {0, 0}, {580, 1010});
     window.GetGameObject()
         .AddComponent<engine::Image>(engine::SpriteLibrary::Get("ui_list_window"))
         .SetRaycastTarget(true);
-    ui.m_descText = &Widgets::Label(window.GetTransform(), "Title", "", 40, Widgets::kWhite, kTop, {0, -60},
-                                    {420, 64}, 4);
+    // The heading is the localised invitation; two lines fit on the ribbon.
+    ui.m_descText = &Widgets::Label(window.GetTransform(), "Title", "", 26, Widgets::kWhite, kTop, {-8, -52},
+                                    {410, 84}, 3);
+    ui.m_descText->SetWrap(true);
+    ui.m_descText->SetLanguageHint(engine::Text::DefaultLanguageHint());
     auto& close =
         Widgets::IconButton(window.GetTransform(), "CLOSE", "ui_icon_close", kTopRight, {-34, -34}, 88);
     close.SetOnClick([&ui] { ui.OnTouchButton("CLOSE"); });
@@ -98,6 +103,12 @@ OurGamesUI& BuildOurGamesUI(Transform& canvas) {
     auto& content = Widgets::Rect(window.GetTransform(), "Rows", kCentre, {0, 272}, {536, 190});
     auto& list = content.GetGameObject().AddComponent<ScrollView>();
     list.m_contentTr = &content;
+
+    // Under the last row: a hint that more rows lie below.
+    auto& more = Widgets::Label(window.GetTransform(), "More", "\u25BC", 22, kPlumSoft, kCentre, {0, -470},
+                                {60, 30}, 0);
+    more.SetShadow({}, {});
+    ui.m_moreMark = &more.GetGameObject();
 
     ui.m_gameScrollView = &list;
     ui.m_itemPf = [&ui](Transform& parent) -> OurGameItem& { return MakeRow(parent, ui); };
@@ -109,7 +120,7 @@ OurGamesUI& BuildOurGamesUI(Transform& canvas) {
 GameBannerPopup& BuildGameBannerPopup(Transform& canvas) {
     auto& root = Widgets::Fill(canvas, "GameBannerPopup");
     auto& popup = root.GetGameObject().AddComponent<GameBannerPopup>();
-    popup.m_backdrop = &Backdrop(root.GetTransform());
+    popup.m_backdrop = &Backdrop(root.GetTransform(), 0.75f);
     popup.m_backdrop->SetActive(false);
 
     auto& window = Widgets::Rect(root.GetTransform(), "BannerWindow", kCentre, {0, 0}, {560, 900});
@@ -121,7 +132,7 @@ GameBannerPopup& BuildGameBannerPopup(Transform& canvas) {
     auto& close = Widgets::IconButton(window.GetTransform(), "CLOSE", "ui_icon_close", kCentre, {250, 390}, 88);
     close.SetOnClick([&popup] { popup.OnTouchButton("CLOSE"); });
     auto& landing = Widgets::CaptionButton(window.GetTransform(), "LANDING", "ui_btn_big_green", "PLAY NOW",
-                                           kCentre, {0, -385}, 42, Vector2{300, 99});
+                                           kCentre, {0, -322}, 42, Vector2{300, 99});
     landing.SetOnClick([&popup] { popup.OnTouchButton("LANDING"); });
 
     popup.m_popupCurve = &Popup(window);

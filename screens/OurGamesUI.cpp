@@ -30,22 +30,32 @@ void OurGamesUI::OnEnable() {
 
 void OurGamesUI::OnDisable() {
     m_trace.SetShown(false);
-    m_adding = {};
     if (m_started) GameManager::Instance().AllSaveData();
 }
 
 void OurGamesUI::ShowOurGamesUI() {
+    // Shown again while up (scripted presses reach buttons behind the backdrop): it starts over,
+    // and whatever the earlier fetch brings is ignored.
+    GetGameObject().SetActive(false);
     GetGameObject().SetActive(true);
-    // A second showing while rows are still being filled starts over.
-    if (IsRunning(m_adding)) StopCoroutine(m_adding);
-    if (m_ourGamesObj) m_ourGamesObj->SetActive(false);
+    m_ourGamesObj->SetActive(false);
     m_gameScrollView->RemoveAllItem();
     m_firstRow = 0;
+    LayoutRows();
+    const int fetch = ++m_fetch;
     NetManager::Instance().Get(
-        Config::OURGAME_ADDRESS, [this](engine::HttpRequest& request) { OnSuccess(request); },
-        [this](const std::string&) { OnError(); }, true,
+        Config::OURGAME_ADDRESS,
+        [this, fetch](engine::HttpRequest& request) {
+            if (fetch == m_fetch) OnSuccess(request);
+        },
+        [this, fetch](const std::string&) {
+            if (fetch == m_fetch) OnError();
+        },
+        true,
         // The runner has shown its alert: nothing will fill the list, so it must not stay up.
-        [this] { GetGameObject().SetActive(false); });
+        [this, fetch] {
+            if (fetch == m_fetch) GetGameObject().SetActive(false);
+        });
     m_descText->SetText(GameManager::Instance().GetLanguageText(LanguageTextType::COMM_MOREGAMES));
 }
 
@@ -57,7 +67,7 @@ void OurGamesUI::OnSuccess(engine::HttpRequest& request) {
         return;
     }
     m_ourgameJsonArray = std::move(*document);
-    m_adding = StartCoroutine(CAddItems());
+    StartCoroutine(CAddItems());
 }
 
 void OurGamesUI::OnError() {
@@ -80,7 +90,7 @@ engine::Task OurGamesUI::CAddItems() {
         const std::string url = ImageCache::Resolve(Config::SERVER_ADDRESS, entry.imagePath);
         const ImageCache::Lookup lookup = ImageCache::Find(url, url);
         std::shared_ptr<engine::HttpRequest> www = engine::HttpClient::Current().Get(lookup.url);
-        co_await engine::WaitUntil{[www] { return www->IsDone(); }};
+        while (!www->IsDone()) co_await engine::NextFrame{};
         if (!www->Error() && www->Picture()) {
             if (!lookup.isFile && lookup.file) ImageCache::Store(*www->Picture(), *lookup.file);
             item.SetImage(ImageCache::PictureSprite(*www));
@@ -111,6 +121,7 @@ void OurGamesUI::LayoutRows() {
         if (auto* rect = row->GetComponent<engine::RectTransform>())
             rect->SetAnchoredPosition({0, -kRowHeight * static_cast<float>(place)});
     }
+    m_moreMark->SetActive(m_firstRow + kVisibleRows < rows);
 }
 
 void OurGamesUI::Update() {

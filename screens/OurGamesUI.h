@@ -48,6 +48,7 @@ public:
     engine::GameObject* m_ourGamesObj = nullptr;               // set in the scene: the window
     engine::Text* m_descText = nullptr;                        // set in the scene: the heading
     PopupCurve* m_popupCurve = nullptr;                        // set in the scene
+    engine::GameObject* m_moreMark = nullptr;                  // set in the scene: "more below"
     OurgameJsonArray m_ourgameJsonArray;
 
 protected:
@@ -65,7 +66,7 @@ private:
 
     PanelTrace m_trace{"ourgames"};
     bool m_started = false;
-    engine::CoroutineHandle m_adding{};
+    int m_fetch = 0; // counts the openings; only the latest one's answer is used
     int m_firstRow = 0;
     bool m_scrolled = false;
     bool m_dragging = false;

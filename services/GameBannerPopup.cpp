@@ -49,6 +49,8 @@ void GameBannerPopup::OnSuccess(engine::HttpRequest& request) {
         return;
     }
     m_gameBannerJsonArray = std::move(*document);
+    // The player has started the round meanwhile: the banner would cover it (next HOME, then).
+    if (PlayScene::Instance().GetPlayState() != PlayState::HOME) return;
     if (!m_gameBannerJsonArray.isActive) return;
     GetGameObject().SetActive(true);
     StartCoroutine(CSetGameBanner());
@@ -72,8 +74,7 @@ engine::Task GameBannerPopup::CSetGameBanner() {
     const std::string url = ImageCache::Resolve(Config::SERVER_ADDRESS, picked.imagePath);
     const ImageCache::Lookup lookup = ImageCache::Find(picked.imagePath, url);
     std::shared_ptr<engine::HttpRequest> www = engine::HttpClient::Current().Get(lookup.url);
-    co_await engine::WaitUntil{[www] { return www->IsDone(); }};
-    // A picture that arrives after the player has left the home screen would cover the round.
+    while (!www->IsDone()) co_await engine::NextFrame{};
     const bool home = PlayScene::Instance().GetPlayState() == PlayState::HOME;
     if (home && !www->Error() && www->Picture()) {
         if (!lookup.isFile && lookup.file) ImageCache::Store(*www->Picture(), *lookup.file);

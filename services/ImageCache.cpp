@@ -2,6 +2,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/net/HttpRequest.h"
+#include "engine/net/Url.h"
+#include "engine/sdk/Analytics.h"
 #include "engine/platform/Paths.h"
 #include "engine/render/SurfacePtr.h"
 
@@ -46,7 +48,10 @@ bool EndsWith(std::string_view text, std::string_view end) {
 
 bool IsGameFile(const std::string& name) {
     const std::string lower = Lower(name);
-    for (std::string_view own : kGameFiles) {
+    std::vector<std::string_view> files(kGameFiles.begin(), kGameFiles.end());
+    const std::string analytics = fs::path(engine::Analytics::DefaultFile()).filename().string();
+    if (!analytics.empty()) files.push_back(analytics);
+    for (std::string_view own : files) {
         const std::string ownLower = Lower(own);
         if (lower == ownLower || lower.rfind(ownLower + ".", 0) == 0) return true;
     }
@@ -119,7 +124,7 @@ ImageCache::Lookup ImageCache::Find(const std::string& imagePath, const std::str
     const fs::path file = fs::path(engine::Paths::PersistentDataPath()) / *name;
     std::error_code ec;
     if (fs::is_regular_file(file, ec)) {
-        lookup.url = FileUrl(file);
+        lookup.url = engine::FileUrl(file.string());
         lookup.isFile = true;
     } else {
         lookup.file = file;
@@ -147,24 +152,6 @@ void ImageCache::WaitForWrites() {
     std::lock_guard lock(writes.mutex);
     for (auto& f : writes.pending) f.wait();
     writes.pending.clear();
-}
-
-std::string ImageCache::FileUrl(const fs::path& path) {
-    std::error_code ec;
-    fs::path absolute = fs::absolute(path, ec);
-    if (ec) absolute = path;
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string url = "file://";
-    for (unsigned char c : absolute.lexically_normal().string()) {
-        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
-            url += static_cast<char>(c);
-        } else {
-            url += '%';
-            url += kHex[c >> 4];
-            url += kHex[c & 15];
-        }
-    }
-    return url;
 }
 
 std::string ImageCache::Resolve(const std::string& base, const std::string& reference) {

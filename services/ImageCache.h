@@ -7,7 +7,7 @@
 // The file name comes from the server, so it is checked before it names anything: a name that is
 // empty, "." or "..", starts with ".", holds "/", "\", ":" or a control character, does not end in
 // a picture extension (.png .jpg .jpeg .gif .bmp), or names one of the game's own files
-// (screenShot.png and the side files of prefs.json, leaderboard.json, analytics.jsonl) is never
+// (screenShot.png, prefs.json, leaderboard.json, the analytics file, and their side files) is never
 // cached or read from the cache: the picture is downloaded and shown every time.
 //
 // Stores are written atomically off the main thread: the picture is encoded as PNG into a fresh
@@ -48,9 +48,6 @@ public:
     // Waits until every Store so far has finished (tests, quit).
     static void WaitForWrites();
 
-    // "file://" + the absolute path, each byte outside [A-Za-z0-9-._~/] percent-encoded, so paths
-    // with spaces or non-ASCII letters make valid URLs.
-    static std::string FileUrl(const std::filesystem::path& path);
     // A relative picture reference (no scheme, e.g. "ourgames/a.png") resolved against `base`, a
     // folder address ending in "/"; a reference with a scheme is returned as it is, one starting
     // with "/" replaces the base's path.

@@ -43,18 +43,19 @@ void OurGamesUI::ShowOurGamesUI() {
     m_firstRow = 0;
     LayoutRows();
     const int fetch = ++m_fetch;
+    auto current = [this, fetch, life = std::weak_ptr<int>(m_life)] { return !life.expired() && fetch == m_fetch; };
     NetManager::Instance().Get(
         Config::OURGAME_ADDRESS,
-        [this, fetch](engine::HttpRequest& request) {
-            if (fetch == m_fetch) OnSuccess(request);
+        [this, current](engine::HttpRequest& request) {
+            if (current()) OnSuccess(request);
         },
-        [this, fetch](const std::string&) {
-            if (fetch == m_fetch) OnError();
+        [this, current](const std::string&) {
+            if (current()) OnError();
         },
         true,
         // The runner has shown its alert: nothing will fill the list, so it must not stay up.
-        [this, fetch] {
-            if (fetch == m_fetch) GetGameObject().SetActive(false);
+        [this, current] {
+            if (current()) GetGameObject().SetActive(false);
         });
     m_descText->SetText(GameManager::Instance().GetLanguageText(LanguageTextType::COMM_MOREGAMES));
 }
@@ -130,7 +131,8 @@ void OurGamesUI::Update() {
 
 void OurGamesUI::FollowDrag() {
     if (engine::Input::TouchCount() == 0) {
-        m_dragging = false;
+        // The lifting frame (when a row's click comes) is over.
+        m_dragging = m_scrolled = false;
         return;
     }
     const engine::Touch& touch = engine::Input::GetTouch(0);

@@ -17,6 +17,7 @@
 #include "services/ContentJson.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace engine {
@@ -64,6 +65,9 @@ private:
     void LayoutRows();
     void FollowDrag();
 
+    // Expires with this component: the web request runner outlives the play scene, so its
+    // callbacks check it before touching this panel.
+    std::shared_ptr<int> m_life = std::make_shared<int>(0);
     PanelTrace m_trace{"ourgames"};
     bool m_started = false;
     int m_fetch = 0; // counts the openings; only the latest one's answer is used

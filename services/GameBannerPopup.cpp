@@ -15,7 +15,6 @@
 #include "services/NetManager.h"
 
 void GameBannerPopup::Start() {
-    m_started = true;
     GetGameObject().SetActive(false);
 }
 
@@ -31,7 +30,10 @@ bool GameBannerPopup::IsWindowOpen() const {
 void GameBannerPopup::ShowGameBannerPopup() {
     if (GameManager::Instance().IsGameBannerPopup()) return;
     NetManager::Instance().Get(
-        Config::GAME_BANNER_ADDRESS, [this](engine::HttpRequest& request) { OnSuccess(request); },
+        Config::GAME_BANNER_ADDRESS,
+        [this, life = std::weak_ptr<int>(m_life)](engine::HttpRequest& request) {
+            if (!life.expired()) OnSuccess(request);
+        },
         [](const std::string&) {}, false);
 }
 

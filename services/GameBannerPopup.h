@@ -16,6 +16,7 @@
 #include "screens/PanelTrace.h"
 #include "services/ContentJson.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,8 @@ private:
     void OnSuccess(engine::HttpRequest& request);
     engine::Task CSetGameBanner();
 
+    // Expires with this component: the web request runner outlives the play scene, so its
+    // callbacks check it before touching this panel.
+    std::shared_ptr<int> m_life = std::make_shared<int>(0);
     PanelTrace m_trace{"banner"};
-    bool m_started = false;
 };

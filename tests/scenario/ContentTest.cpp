@@ -82,6 +82,8 @@ public:
     GameHarness game;
     engine::HttpClientFake& http = *m_http.client;
 
+    ~FakeGame() { ImageCache::WaitForWrites(); } // before the data folder goes
+
     explicit FakeGame(const std::string& banner = "") {
         EXPECT_TRUE(game.RunToHome());
         if (banner.empty())
@@ -255,6 +257,59 @@ TEST(ContentBanner, PicksOnlyEligibleEntriesTheLastIncludedAndLandingKeepsItOpen
 }
 
 // Nothing to show: no banner, no crash, nothing left in the way, and the next HOME asks again.
+// A tap on the home screen's SOUND button while a window is up lands on the window: nothing
+// behind it is pressed.
+TEST(ContentWindows, TakeEveryTouchSoNothingBehindThemIsPressed) {
+    json doc = {{"isActive", true}, {"games", {BannerEntry("moon", true)}}};
+    FakeGame g(doc.dump());
+    g.ServePictures();
+    g.game.Seconds(0.5);
+    ASSERT_TRUE(Banner().IsWindowOpen());
+    const float soundX = 320 + 90, soundY = 1136 - 120;
+    std::size_t mark = g.Mark();
+    g.game.Tap(soundX, soundY);
+    g.game.Frames(3);
+    EXPECT_TRUE(g.Since(mark, {{"ev", "button"}}).empty());
+
+    ASSERT_TRUE(g.game.PressButton("CLOSE"));
+    g.game.Seconds(0.5);
+    g.OpenCatalogue(json{{"games", {Game("moon", "", "https://example.com/moon")}}}.dump());
+    ASSERT_TRUE(Catalogue().m_ourGamesObj->ActiveSelf());
+    mark = g.Mark();
+    g.game.Tap(soundX, soundY);
+    g.game.Frames(3);
+    EXPECT_TRUE(g.Since(mark, {{"ev", "button"}}).empty());
+    // With both closed the same tap reaches the button.
+    ASSERT_TRUE(g.game.PressButton("CLOSE"));
+    g.game.Seconds(0.5);
+    mark = g.Mark();
+    g.game.Tap(soundX, soundY);
+    g.game.Frames(3);
+    EXPECT_EQ(g.Since(mark, {{"ev", "button"}, {"name", "SOUND"}}).size(), 1u);
+}
+
+// The web request runner outlives the play scene: documents that arrive after it was reloaded
+// are dropped, not handed to the windows of the scene that is gone.
+TEST(ContentWindows, DocumentsArrivingAfterTheSceneWasReloadedAreIgnored) {
+    InstalledHttp installed;
+    engine::HttpClientFake& http = *installed.client;
+    GameHarness game;
+    ASSERT_TRUE(game.RunToHome());
+    game.Seconds(0.6); // the scene's fade-in is over
+    ASSERT_TRUE(game.PressButton("OURGAMES"));
+    const std::size_t loads = game.EventsOf("scene_switch").size();
+    GameManager::Instance().ChangeScene("PlayScene");
+    ASSERT_TRUE(game.RunUntil([&] { return game.EventsOf("scene_switch").size() > loads; }, 5));
+    json banner = {{"isActive", true}, {"games", {BannerEntry("moon", true)}}};
+    // The first banner request and the catalogue's belong to the scene that is gone.
+    EXPECT_TRUE(http.Respond(Config::GAME_BANNER_ADDRESS, banner.dump()));
+    EXPECT_TRUE(http.Respond(Config::OURGAME_ADDRESS, json{{"games", {Game("a", "", "")}}}.dump()));
+    game.Seconds(1.5);
+    EXPECT_TRUE(game.Matching({{"ev", "panel"}, {"name", "ourgames"}, {"shown", true}}).size() == 1u);
+    EXPECT_FALSE(Catalogue().GetGameObject().ActiveSelf());
+    EXPECT_TRUE(game.Matching({{"ev", "panel"}, {"name", "banner"}}).empty());
+}
+
 TEST(ContentBanner, ADocumentWithNothingToShowShowsNothingAndTheNextHomeAsksAgain) {
     const std::string docs[] = {
         json{{"isActive", true}, {"games", {BannerEntry("zibbostack", true), BannerEntry("off", false)}}}.dump(),
@@ -294,8 +349,7 @@ TEST(ContentSample, WorksFromAnyFolderShowsTheBannerOncePerRunAndAutoplayClosesI
     };
     {
         GameHarness game(configure);
-        bool shown = game.RunUntil({{"ev", "panel"}, {"name", "banner"}, {"shown", true}}, 10);
-        ASSERT_TRUE(shown);
+        ASSERT_TRUE(game.RunUntil({{"ev", "panel"}, {"name", "banner"}, {"shown", true}}, 10));
         EXPECT_TRUE(game.Matching({{"ev", "http"}, {"action", "error"}}).empty());
         // Autoplay looks at it for a moment, closes it and starts the round.
         ASSERT_TRUE(game.RunUntil({{"ev", "panel"}, {"name", "banner"}, {"shown", false}}, 3));
@@ -311,6 +365,18 @@ TEST(ContentSample, WorksFromAnyFolderShowsTheBannerOncePerRunAndAutoplayClosesI
             EXPECT_EQ(Catalogue().m_gameScrollView->GetItem(i)->GetComponent<OurGameItem>()
                           ->m_gameImage->GetSprite()->width, 340);
         EXPECT_TRUE(game.Matching({{"ev", "http"}, {"action", "error"}}).empty());
+        // Four rows show; the fifth scrolls in, a row at a time, and no further.
+        auto rowsShown = [] {
+            std::vector<bool> out;
+            for (int i = 0; i < 5; ++i) out.push_back(Catalogue().m_gameScrollView->GetItem(i)->ActiveSelf());
+            return out;
+        };
+        EXPECT_EQ(rowsShown(), (std::vector<bool>{true, true, true, true, false}));
+        EXPECT_TRUE(Catalogue().m_moreMark->ActiveSelf());
+        Catalogue().ScrollTo(9);
+        EXPECT_EQ(Catalogue().FirstRow(), 1);
+        EXPECT_EQ(rowsShown(), (std::vector<bool>{false, true, true, true, true}));
+        EXPECT_FALSE(Catalogue().m_moreMark->ActiveSelf());
         Catalogue().GetGameObject().SetActive(false);
 
         // Later rounds of this run ask for no banner.

@@ -133,13 +133,13 @@ void OurGamesUI::FollowDrag() {
     }
     const engine::Touch& touch = engine::Input::GetTouch(0);
     const float y = engine::Canvas::ScreenToCanvas(touch.position).y;
-    if (touch.phase == engine::TouchPhase::Began) {
-        m_dragging = m_ourGamesObj && m_ourGamesObj->ActiveSelf();
+    // A drag starts with the first frame that sees the finger down over the open window.
+    if (!m_dragging || touch.phase == engine::TouchPhase::Began) {
+        m_dragging = m_ourGamesObj->ActiveSelf() && !m_popupCurve->IsOpening();
         m_scrolled = false;
         m_dragFromY = y;
         return;
     }
-    if (!m_dragging) return;
     // A third of a row's drag moves the list by one row; the finger goes on from there.
     const float step = kRowHeight / 3;
     if (y - m_dragFromY >= step) {

@@ -180,5 +180,6 @@ void GameSettings::Apply() const {
     engine::HttpClient::SetDefaultSettings(http);
     engine::Analytics::SetDefaultFile(analyticsFile);
     Config::LEADERBOARD_STRING = leaderboardId;
+    Config::APPLICATION_ID = applicationId;
     EncryptPlayerPrefs::SetTextKey(encryptKey);
 }

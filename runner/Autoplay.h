@@ -25,6 +25,7 @@ public:
 
     enum class Mode { AIM, RANDOM };
     static constexpr double ALERT_READ_TIME = 1.0; // seconds an OK alert is read before "OK"
+    static constexpr double BANNER_LOOK = 1.0;     // seconds the open banner is looked at before CLOSE
 
     // `accuracy` 0..1 (clamped): 1 taps dead over the top piece, lower values miss by more.
     explicit Autoplay(float accuracy, Mode mode = Mode::AIM);
@@ -63,4 +64,5 @@ private:
     std::uint64_t m_alertId = 0; // the alert being read, and since when
     double m_alertSince = 0;
     bool m_alertTried = false;
+    double m_bannerSince = -1; // unscaled time the banner's window was seen open, or -1
 };

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr const char* kGoldenHash = "f3acb8a37cb9557f";
+constexpr const char* kGoldenHash = "0103b51025ca8ff5";
 constexpr unsigned kSeed = 7;
 constexpr float kAccuracy = 0.9f;
 

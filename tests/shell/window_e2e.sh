@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # One round in a real window, driven by a real pointer: the game runs on a private X server
-# (Xvfb); the back key on the home screen asks the quit question, whose "no" is clicked and the
+# (Xvfb); the home banner is looked at and closed; the back key on the home screen asks the quit question, whose "no" is clicked and the
 # game goes on; START is clicked where the window shows it, clicks drop pieces until the round is
 # over, and the result screen must be on screen (a picture with content, not a blank window);
 # then SHARE and OURGAMES are clicked and the screen must still show a picture. Every wait is on
@@ -143,6 +143,15 @@ shot() {
 wait_for "the play scene's fade-in" 10 '"phase":"in_end"'
 from=$line
 wait_for "the play scene's fade-in" 10 '"phase":"in_end"'
+from=$line
+
+# The first home screen shows the banner of one of our games: look at it, then close it.
+wait_for "the home banner" 10 '"ev":"panel"' '"name":"banner"' '"shown":true'
+from=$line
+shot banner
+[ "$colours" -gt 64 ] || fail "the banner shows only $colours colours"
+click CLOSE
+wait_for "the banner closing" 5 '"ev":"panel"' '"name":"banner"' '"shown":false'
 from=$line
 
 # The back key asks the quit question in the game; a click on "no" closes it and nothing quits.

@@ -36,7 +36,20 @@ Autoplay::Autoplay(float accuracy) : m_accuracy(std::clamp(accuracy, 0.0f, 1.0f)
     m_random.seed(peek());
 }
 
+bool Autoplay::CloseAd() {
+    engine::Button* close = engine::UI::FindActiveButton("ad/CLOSE");
+    if (!close) {
+        m_adSince = -1;
+        return false;
+    }
+    double now = engine::Time::UnscaledTime();
+    if (m_adSince < 0) m_adSince = now;
+    if (now - m_adSince >= AD_WAIT) close->Press();
+    return true;
+}
+
 void Autoplay::BeforeFrame() {
+    if (CloseAd()) return;
     auto* scene = engine::GameObject::FindObjectOfType<PlayScene>();
     if (!scene) return;
     if (scene != m_scene) {

@@ -1,7 +1,8 @@
 #pragma once
 // A bot that plays: it presses START on the home screen, taps when the held piece is over the top
 // of the stack (aiming at a random offset from it that grows as its accuracy falls), and restarts
-// from the result screen, so it plays round after round. It draws from a generator of its own,
+// from the result screen, so it plays round after round. A house ad it closes after about a
+// second, as a player would. It draws from a generator of its own,
 // seeded from the game's shared one without advancing it, so a run with the bot repeats exactly
 // from its seed and the game's own draws are the same as without the bot.
 // Register it after whatever starts the frame's input and before the UI system. Main thread.
@@ -19,6 +20,7 @@ public:
     static constexpr double HOME_WAIT = 1.0;       // seconds on the home screen before START
     static constexpr double RESTART_WAIT = 2.0;    // seconds after game over before restarting
     static constexpr double RESULT_TIMEOUT = 15.0; // give up waiting for the result screen
+    static constexpr double AD_WAIT = 1.0;         // seconds a house ad stays before the bot closes it
 
     // `accuracy` 0..1 (clamped): 1 taps dead over the top piece, lower values miss by more.
     explicit Autoplay(float accuracy);
@@ -31,6 +33,8 @@ private:
     void UpdateHome(PlayScene& scene, double inState);
     void UpdatePlay(PlayScene& scene);
     void UpdateGameOver(double inState);
+    // Closes a full-screen house ad once it has been up for AD_WAIT; true while one is up.
+    bool CloseAd();
     // The x the held piece should be over: the top landed piece, or the cloth's middle.
     static float StackTopX(PlayScene& scene);
     static bool LastPieceInFlight(PlayScene& scene);
@@ -43,4 +47,5 @@ private:
     const ZibboItem* m_aimPiece = nullptr;
     float m_aimOffset = 0;
     bool m_restartAsked = false;
+    double m_adSince = -1; // unscaled time the shown ad appeared, -1 = none up
 };

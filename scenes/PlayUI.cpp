@@ -12,6 +12,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "scenes/PlaySceneRefs.h"
+#include "scenes/SharePanel.h"
 #include "screens/Blink.h"
 #include "screens/GameOverUI.h"
 #include "screens/HomePanel.h"
@@ -251,7 +252,7 @@ void BuildPlayUI(PlaySceneRefs& refs) {
     BuildLeaderboardPanel(canvas);
     // Our other games and the share screen open over whichever panel asked for them.
     auto& ourGames = GameObject::Create("OurGamesUI", &canvas).AddComponent<OurGamesUI>();
-    auto& share = GameObject::Create("ShareUI", &canvas).AddComponent<ShareUI>();
+    auto& share = BuildSharePanel(canvas);
     refs.homePanel->m_ourGameUI = &ourGames;
     refs.gameOverUI->m_ourGameUI = &ourGames;
     refs.gameOverUI->m_shareUI = &share;

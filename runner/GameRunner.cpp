@@ -17,6 +17,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
 #include "engine/render/SpriteLibrary.h"
+#include "engine/sdk/Analytics.h"
 #include "engine/sdk/GameServices.h"
 #include "engine/sdk/GameServicesQueue.h"
 #include "engine/storage/Files.h"
@@ -70,6 +71,7 @@ GameRunner::~GameRunner() {
         p.app.reset();
     }
     engine::HttpClient::CancelInstalled();
+    engine::Analytics::ReleaseDefault();
     p.script.reset();
     p.autoplay.reset();
     p.renderer.reset();

@@ -12,6 +12,11 @@ std::unique_ptr<HttpClient>& Installed() {
     return client;
 }
 
+bool& MadeHere() {
+    static bool madeHere = false;
+    return madeHere;
+}
+
 HttpSettings& Defaults() {
     static HttpSettings settings;
     return settings;
@@ -28,16 +33,24 @@ public:
 
 HttpClient& HttpClient::Current() {
     auto& client = Installed();
-    if (!client) client = std::make_unique<HttpClientCurl>(Defaults());
+    if (!client) {
+        client = std::make_unique<HttpClientCurl>(Defaults());
+        MadeHere() = true;
+    }
     return *client;
 }
 
 void HttpClient::SetCurrent(std::unique_ptr<HttpClient> client) {
     auto old = std::exchange(Installed(), std::move(client));
+    MadeHere() = false;
     if (old) old->CancelAll();
 }
 
-void HttpClient::SetDefaultSettings(HttpSettings settings) { Defaults() = std::move(settings); }
+void HttpClient::SetDefaultSettings(HttpSettings settings) {
+    Defaults() = std::move(settings);
+    // A shipped client made with the old settings gives way to one with the new.
+    if (MadeHere()) SetCurrent(nullptr);
+}
 const HttpSettings& HttpClient::DefaultSettings() { return Defaults(); }
 
 System& HttpClient::Pump() {

@@ -37,7 +37,8 @@ public:
     // Replaces the client (null: the next Current() makes a shipped one). The old client's
     // running requests are cancelled.
     static void SetCurrent(std::unique_ptr<HttpClient> client);
-    // Settings for the shipped client made by Current() (start-up sets them from the settings).
+    // Settings for the shipped client made by Current() (start-up sets them from the settings);
+    // a client Current() made earlier is replaced, an installed one is kept.
     static void SetDefaultSettings(HttpSettings settings);
     static const HttpSettings& DefaultSettings();
     // A System that polls the installed client at the start of every frame; the program

@@ -109,7 +109,8 @@ TEST(ShareScreen, EachPostIsTracedAndReachesItsNetworkEncoded) {
         }
         auto sent = g.s.Since(mark, {{"ev", "analytics"}});
         ASSERT_EQ(sent.size(), 1u);
-        EXPECT_EQ(sent[0]["name"], c.analytics);
+        EXPECT_EQ(sent[0]["name"], "result_p_share");
+        EXPECT_EQ(sent[0]["param"], c.analytics);
     }
 }
 
@@ -149,7 +150,7 @@ TEST(ShareScreen, SaveWritesTheScreenshotIntoTheAlbumAndSaysSaved) {
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(dialogs[0]["title"], "");
     EXPECT_EQ(dialogs[0]["buttons"], json::array({"OK"}));
-    EXPECT_EQ(g.s.Since(mark, {{"ev", "analytics"}, {"name", "result_share_save"}}).size(), 1u);
+    EXPECT_EQ(g.s.Since(mark, {{"ev", "analytics"}, {"name", "result_p_share"}, {"param", "result_share_save"}}).size(), 1u);
 
     std::tm t{};
     t.tm_year = 2026 - 1900, t.tm_mon = 0, t.tm_mday = 2, t.tm_hour = 3, t.tm_min = 4, t.tm_sec = 5;

@@ -19,3 +19,4 @@ add_dependencies(zibbo_assets zibbo_data)
 # Pictures rendered from SVG sources, and sounds rendered from generator scripts.
 include(ArtAssets OPTIONAL)
 include(SoundAssets OPTIONAL)
+include(ContentAssets OPTIONAL)

@@ -28,11 +28,13 @@ const json& Sprites() {
     return doc.at("sprites");
 }
 
-// Every tools/art/<group>/<name>.svg, by sprite name (the preview tools are not art).
+// Every tools/art/<group>/<name>.svg, by sprite name (the preview tools are not art, and the
+// sample content server's pictures under content/ are not sprites).
 std::map<std::string, fs::path> SvgSources() {
     std::map<std::string, fs::path> out;
     for (const auto& entry : fs::recursive_directory_iterator(fs::path(ZIBBO_SOURCE_DIR) / "tools/art"))
-        if (entry.path().extension() == ".svg" && entry.path().parent_path().filename() != "preview")
+        if (entry.path().extension() == ".svg" && entry.path().parent_path().filename() != "preview" &&
+            entry.path().string().find("/tools/art/content/") == std::string::npos)
             out[entry.path().stem().string()] = entry.path();
     return out;
 }

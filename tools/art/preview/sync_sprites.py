@@ -70,7 +70,7 @@ def main():
     sprites = {}
     for group in sorted(os.listdir(art)):
         folder = os.path.join(art, group)
-        if not os.path.isdir(folder):
+        if not os.path.isdir(folder) or group == "content":
             continue
         for file in sorted(os.listdir(folder)):
             if not file.endswith(".svg"):

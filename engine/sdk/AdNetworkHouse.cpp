@@ -111,7 +111,11 @@ public:
     bool IsLoaded() const override { return m_phase == Phase::Loaded && m_picture; }
 
     void Show() override {
-        if (m_destroyed || !IsLoaded() || (m_link && m_link->view)) return;
+        if (m_destroyed || !IsLoaded()) return;
+        if (m_link && m_link->view) {
+            if (m_mode != HouseAdView::Mode::Banner) return;
+            CloseView(); // a banner's new picture takes the old one's place
+        }
         SpritePtr sprite = SpriteLibrary::Make(SpriteName(), m_picture.get());
         m_link = std::make_shared<HouseAdView::Link>();
         HouseAdView::Open(m_mode, sprite, m_pick.landingUrl, m_link, m_state->options.closePlateSprite,
@@ -209,6 +213,7 @@ private:
         if (!m_picture) return Fail("no memory for the picture " + request->Url());
         m_phase = Phase::Loaded;
         Post(AdEvent::Loaded);
+        if (m_mode == HouseAdView::Mode::Banner) Show();
     }
 
     std::shared_ptr<HouseAdState> m_state;

@@ -101,6 +101,8 @@ void HouseAdView::Open(Mode mode, SpritePtr picture, std::string landingUrl, std
     shown.GetGameObject().AddComponent<Button>().SetOnClick([&view] { view.OnPictureTapped(); });
     if (mode != Mode::Banner) {
         Label(*area, "Mark", "AD", 26, kGold, {0, 1}, {24, -40}, {70, 40});
+        if (mode == Mode::Interstitial)
+            Label(*area, "Hint", "Tap the picture to see the game", 24, kGold, {0.5f, 0}, {0, 56}, {600, 40});
         Button& close = CloseButton(*area, closePlateSprite, closeIconSprite);
         close.SetOnClick([&view] { view.Close(true); });
     }

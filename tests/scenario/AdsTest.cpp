@@ -9,6 +9,7 @@
 #include "core/GameSettings.h"
 #include "engine/net/HttpClientFake.h"
 #include "engine/sdk/AdNetwork.h"
+#include "engine/sdk/HouseAdView.h"
 #include "engine/sdk/AdNetworkFake.h"
 #include "engine/storage/TempFolder.h"
 #include "services/AdNetworkManager.h"
@@ -254,4 +255,19 @@ TEST(Ads, TheBotClosesAHouseAdAfterAboutASecond) {
     ASSERT_TRUE(g.s.game.RunUntil({{"ev", "panel"}, {"name", "ad"}, {"shown", false}}, 3));
     EXPECT_NEAR(g.s.game.Now() - shown, Autoplay::AD_WAIT, 2.5 / 60);
     EXPECT_TRUE(g.s.ShownWithin("result", 1));
+}
+
+TEST(Ads, ABannerShowsAlongTheTopOnceLoadedUntilDestroyed) {
+    AdsGame g(true);
+    g.s.game.Frames(3);
+    AdNetworkManager::Instance().RequestAd(AdNetworkManager::AdType::BANNER);
+    ASSERT_TRUE(g.s.game.RunUntil({{"ev", "ad"}, {"action", "loaded"}, {"type", "BANNER"}}, 1));
+    g.s.game.Frames(1);
+    auto* view = engine::GameObject::FindObjectOfType<engine::HouseAdView>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetGameObject().Name(), "HouseAdBanner");
+    EXPECT_EQ(engine::UI::FindActiveButton("ad/CLOSE"), nullptr) << "a banner is not a full-screen ad";
+    AdNetworkManager::Instance().AdDestroy(AdNetworkManager::AdType::BANNER);
+    g.s.game.Frames(1);
+    EXPECT_EQ(engine::GameObject::FindObjectOfType<engine::HouseAdView>(), nullptr);
 }

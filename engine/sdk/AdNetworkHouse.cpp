@@ -26,9 +26,10 @@ namespace {
 
 class HouseAd;
 
+// Never destroyed: an ad kept by a network in a static slot may unregister during exit.
 std::vector<HouseAd*>& LiveAds() {
-    static std::vector<HouseAd*> list;
-    return list;
+    static auto* list = new std::vector<HouseAd*>;
+    return *list;
 }
 
 // Moves the live ads on once a frame: answers of their requests, what their views report.

@@ -24,7 +24,7 @@ void Toast::Show(const std::string& text) {
     auto& plate = plateObj.AddComponent<RectTransform>();
     plate.SetAnchors({0.5f, 0}, {0.5f, 0});
     plate.SetPivot({0.5f, 0});
-    plate.SetAnchoredPosition({0, 70});
+    plate.SetAnchoredPosition({0, 240}); // above a bar of buttons along the bottom edge
     plate.SetSizeDelta({560, 76});
     auto& back = plateObj.AddComponent<Image>();
     back.SetColor({0.1f, 0.07f, 0.14f, 0.82f});

@@ -9,6 +9,7 @@
 #include "core/GameSettings.h"
 #include "engine/net/HttpClientFake.h"
 #include "engine/sdk/AdNetwork.h"
+#include "engine/sdk/AdNetworkFake.h"
 #include "engine/sdk/HouseAdView.h"
 #include "engine/sdk/AdNetworkFake.h"
 #include "engine/storage/TempFolder.h"
@@ -270,4 +271,42 @@ TEST(Ads, ABannerShowsAlongTheTopOnceLoadedUntilDestroyed) {
     AdNetworkManager::Instance().AdDestroy(AdNetworkManager::AdType::BANNER);
     g.s.game.Frames(1);
     EXPECT_EQ(engine::GameObject::FindObjectOfType<engine::HouseAdView>(), nullptr);
+}
+
+TEST(Ads, EveryHomeThrowsTheLastInterstitialAwayAndAsksTheNetworkForANewOne) {
+    auto owned = std::make_unique<engine::AdNetworkFake>();
+    engine::AdNetworkFake& fake = *owned;
+    struct Installed {
+        explicit Installed(std::unique_ptr<engine::AdNetwork> n) { engine::AdNetwork::Install(std::move(n)); }
+        ~Installed() { engine::AdNetwork::Install(nullptr); }
+    } installed(std::move(owned));
+    {
+        ScreensGame s;
+        EXPECT_EQ(fake.appId, AdNetworkManager::APP_ID);
+        auto* first = fake.Last(engine::AdNetworkFake::Kind::Interstitial);
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->unitId, AdNetworkManager::INTERSTITIAL_ID);
+        EXPECT_EQ(first->loads, 1);
+        fake.Deliver();
+        EXPECT_EQ(s.game.Matching({{"ev", "ad"}, {"action", "loaded"}}).size(), 1u);
+
+        GameManager::Instance().ChangeScene("PlayScene");
+        ASSERT_TRUE(s.game.RunUntil({{"ev", "PlayState"}, {"value", "HOME"}}, 5));
+        EXPECT_TRUE(first->destroyed());
+        auto* second = fake.Last(engine::AdNetworkFake::Kind::Interstitial);
+        ASSERT_NE(second, first);
+        EXPECT_EQ(second->loads, 1);
+
+        // Shown and closed by the player: a fresh one is asked for before the callback's 0.1 s.
+        fake.Deliver();
+        int results = 0;
+        AdNetworkManager::Instance().ShowInterstitial([&] { ++results; });
+        EXPECT_EQ(second->shows, 1);
+        second->Close();
+        fake.Deliver();
+        EXPECT_EQ(results, 0);
+        EXPECT_NE(fake.Last(engine::AdNetworkFake::Kind::Interstitial), second);
+        s.game.Seconds(AdNetworkManager::INTERSTITIAL_CALLBACK_DELAY + 2.0 / 60);
+        EXPECT_EQ(results, 1);
+    }
 }

@@ -42,16 +42,20 @@ ShareUI& BuildSharePanel(engine::Transform& canvas) {
     root.GetGameObject().AddComponent<engine::UIPanel>("share");
     auto& panel = root.GetGameObject().AddComponent<ShareUI>();
     auto& dim = Widgets::Fill(root.GetTransform(), "Dim");
-    dim.GetGameObject().AddComponent<engine::Image>(engine::SpriteLibrary::Get("ui_dim")).SetColor({1, 1, 1, 0.6f});
+    dim.GetGameObject()
+        .AddComponent<engine::Image>(engine::SpriteLibrary::Get("ui_dim"))
+        .SetColor({1, 1, 1, 0.6f});
 
     auto& window = Widgets::Rect(root.GetTransform(), "ShareWindow", kCentre, {0, 70}, {540, 790});
     window.GetGameObject().AddComponent<engine::Image>(engine::SpriteLibrary::Get("ui_panel"));
-    Widgets::Label(window.GetTransform(), "Title", "SHARE", 44, Widgets::kWhite, kTop, {0, -24}, {400, 64}, 4);
+    Widgets::Label(window.GetTransform(), "Title", "SHARE", 44, Widgets::kWhite, kTop, {0, -24}, {400, 64},
+                   4);
     auto& frame = Widgets::Rect(window.GetTransform(), "ShotFrame", kCentre, {0, -28}, {0, 0});
     frame.GetGameObject().AddComponent<engine::Image>().SetColor(Widgets::kCream);
     auto& shot = Widgets::Rect(frame.GetTransform(), "ScreenShot", kCentre, {0, 0}, {640, 1136});
     panel.m_screenShotImage = &shot.GetGameObject().AddComponent<engine::Image>();
-    Route(Widgets::IconButton(window.GetTransform(), "CLOSE", "ui_icon_close", kTopRight, {-20, -20}, 88), panel);
+    Route(Widgets::IconButton(window.GetTransform(), "CLOSE", "ui_icon_close", kTopRight, {-20, -20}, 88),
+          panel);
     auto& popup = window.GetGameObject().AddComponent<PopupCurve>();
     popup.m_isAwakeActive = false;
     panel.m_popupCurve = &popup;

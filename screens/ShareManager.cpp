@@ -28,7 +28,8 @@ bool ShareManager::SharePost(SocialType type, const std::string& message, const 
                              const std::string& imageName) {
     const std::string& folder = engine::Paths::PersistentDataPath();
     std::string image = imageName.empty() ? folder : folder + "/" + imageName;
-    engine::Trace::Emit("share", {{"type", ToString(type)}, {"message", message}, {"url", url}, {"image", image}});
-    return engine::SharePlugin::Current().CallSharePost(static_cast<engine::ShareTarget>(type), message, url, image,
-                                                        FACEBOOK_ID);
+    engine::Trace::Emit("share",
+                        {{"type", ToString(type)}, {"message", message}, {"url", url}, {"image", image}});
+    return engine::SharePlugin::Current().CallSharePost(static_cast<engine::ShareTarget>(type), message, url,
+                                                        image, FACEBOOK_ID);
 }

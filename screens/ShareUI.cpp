@@ -1,8 +1,8 @@
 #include "screens/ShareUI.h"
 
 #include "core/AlertManager.h"
-#include "core/GameManager.h"
 #include "core/Config.h"
+#include "core/GameManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -54,13 +54,16 @@ void ShareUI::OnEnable() {
     if (m_started) m_trace.SetShown(true);
 }
 
-void ShareUI::OnDisable() { m_trace.SetShown(false); }
+void ShareUI::OnDisable() {
+    m_trace.SetShown(false);
+}
 
 void ShareUI::ShowShareUI(bool isResult, const std::string& scoreText) {
     m_isResult = isResult;
     GetGameObject().SetActive(true);
     if (isResult)
-        m_message = ReplaceAll(GameManager::Instance().GetLanguageText(LanguageTextType::SHARE_RESULT), "{N}", scoreText);
+        m_message = ReplaceAll(GameManager::Instance().GetLanguageText(LanguageTextType::SHARE_RESULT), "{N}",
+                               scoreText);
     StartCoroutine(CGetScreenShot());
 }
 
@@ -69,7 +72,8 @@ engine::Task ShareUI::CGetScreenShot() {
     if (engine::Files::Exists(path)) {
         std::optional<std::string> bytes = engine::Files::ReadAll(path);
         SDL_Surface* picture =
-            bytes ? IMG_Load_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1) : nullptr;
+            bytes ? IMG_Load_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1)
+                  : nullptr;
         if (!picture) {
             engine::Log::Error("cannot read the screenshot " + path + ": " + IMG_GetError());
         } else {
@@ -96,7 +100,8 @@ void ShareUI::Update() {
     if (!m_isMove) return;
     float t = m_timer / MOVE_TIME;
     float c = std::clamp(m_curve.Evaluate(t), 0.0f, 1.0f);
-    if (m_shareBtnsTr) m_shareBtnsTr->SetAnchoredPosition(m_InitBtnPos + (engine::Vector2{0, -10} - m_InitBtnPos) * c);
+    if (m_shareBtnsTr)
+        m_shareBtnsTr->SetAnchoredPosition(m_InitBtnPos + (engine::Vector2{0, -10} - m_InitBtnPos) * c);
     m_timer += engine::Time::DeltaTime();
     if (t > 1) m_isMove = false;
 }
@@ -138,7 +143,8 @@ void ShareUI::SaveImage() {
     localtime_r(&now, &local);
     std::string file = folder + "/" + GalleryFileName(local);
     std::string error;
-    if (!engine::Files::CreateDirectories(folder) || !engine::Gallery::WritePng(m_saveTexture.get(), file, error)) {
+    if (!engine::Files::CreateDirectories(folder) ||
+        !engine::Gallery::WritePng(m_saveTexture.get(), file, error)) {
         if (!error.empty()) engine::Log::Error(error);
         GameManager::Instance().RequestAndroidPermission();
         return;

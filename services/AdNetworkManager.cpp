@@ -75,7 +75,8 @@ void AdNetworkManager::RequestAd(AdType type) {
 }
 
 void AdNetworkManager::InitBanner() {
-    m_bannerView = engine::AdNetwork::Current().CreateBanner(BANNER_ID, [this](AdEvent e) { HandleBanner(e); });
+    m_bannerView =
+        engine::AdNetwork::Current().CreateBanner(BANNER_ID, [this](AdEvent e) { HandleBanner(e); });
 }
 
 void AdNetworkManager::RequestBanner() {
@@ -86,8 +87,8 @@ void AdNetworkManager::RequestBanner() {
 
 void AdNetworkManager::InitInsterstitial() {
     if (m_interstitial) m_interstitial->Destroy();
-    m_interstitial = engine::AdNetwork::Current().CreateInterstitial(INTERSTITIAL_ID,
-                                                                     [this](AdEvent e) { HandleInterstitial(e); });
+    m_interstitial = engine::AdNetwork::Current().CreateInterstitial(
+        INTERSTITIAL_ID, [this](AdEvent e) { HandleInterstitial(e); });
 }
 
 void AdNetworkManager::RequestInterstitial() {
@@ -168,7 +169,8 @@ void AdNetworkManager::HandleInterstitial(AdEvent e) {
 
 void AdNetworkManager::HandleInterstitialClosed() {
     RequestInterstitial();
-    if (m_interstitialCallBack) Invoke(&AdNetworkManager::InvokeInterstitialCallBack, INTERSTITIAL_CALLBACK_DELAY);
+    if (m_interstitialCallBack)
+        Invoke(&AdNetworkManager::InvokeInterstitialCallBack, INTERSTITIAL_CALLBACK_DELAY);
 }
 
 void AdNetworkManager::InvokeInterstitialCallBack() {

@@ -21,8 +21,8 @@ void VideoAdManager::TraceAd(const char* action) {
 }
 
 void VideoAdManager::ShowAdsError() {
-    AlertManager::Instance().ShowDialog("", GameManager::Instance().GetLanguageText(LanguageTextType::COMM_ERR_ADS),
-                                        AlertType::OK);
+    AlertManager::Instance().ShowDialog(
+        "", GameManager::Instance().GetLanguageText(LanguageTextType::COMM_ERR_ADS), AlertType::OK);
 }
 
 void VideoAdManager::Init() {
@@ -32,9 +32,13 @@ void VideoAdManager::Init() {
     network.Initialize(VIDEO_ADS_ID, false);
 }
 
-void VideoAdManager::Show() { VideoAdNetwork::Current().Show({}); }
+void VideoAdManager::Show() {
+    VideoAdNetwork::Current().Show({});
+}
 
-bool VideoAdManager::IsReady() const { return VideoAdNetwork::Current().IsReady(); }
+bool VideoAdManager::IsReady() const {
+    return VideoAdNetwork::Current().IsReady();
+}
 
 void VideoAdManager::ShowRewardedVideo(int bonusCoin, std::function<void()> callbackFunc) {
     if (!IsReady()) {

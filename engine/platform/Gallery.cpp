@@ -24,13 +24,16 @@ std::string Env(const char* name) {
 }
 
 std::string Trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+        s.remove_suffix(1);
     return std::string(s);
 }
 
 std::string WithoutTrailingSlash(std::string path) {
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
     return path;
 }
 
@@ -44,7 +47,8 @@ std::string Gallery::XdgPicturesDir(std::string_view userDirs, const std::string
         constexpr std::string_view kKey = "XDG_PICTURES_DIR=";
         if (!l.starts_with(kKey)) continue;
         std::string value = Trimmed(std::string_view(l).substr(kKey.size()));
-        if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+            value = value.substr(1, value.size() - 2);
         if (value.starts_with("$HOME")) {
             if (home.empty()) continue;
             value = home + value.substr(5);

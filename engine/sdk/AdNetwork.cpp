@@ -17,7 +17,9 @@ public:
 class EmptyNetwork : public AdNetwork {
 public:
     void Initialize(const std::string&) override {}
-    std::unique_ptr<Ad> CreateBanner(const std::string&, AdListener) override { return std::make_unique<EmptyAd>(); }
+    std::unique_ptr<Ad> CreateBanner(const std::string&, AdListener) override {
+        return std::make_unique<EmptyAd>();
+    }
     std::unique_ptr<Ad> CreateInterstitial(const std::string&, AdListener) override {
         return std::make_unique<EmptyAd>();
     }

@@ -11,7 +11,6 @@
 
 namespace engine {
 
-
 enum class AdEvent { Loaded, FailedToLoad, Opening, Started, Rewarded, Closed, LeftApplication };
 const char* ToString(AdEvent event);
 

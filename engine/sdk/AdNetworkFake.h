@@ -43,7 +43,7 @@ public:
     };
 
     LoadOutcome loads = LoadOutcome::Loads;
-    std::string appId; // what Initialize was given
+    std::string appId;        // what Initialize was given
     std::vector<FakeAd*> ads; // every ad made, oldest first (owned by the game)
 
     // Runs every queued event, oldest first.

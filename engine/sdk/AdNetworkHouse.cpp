@@ -49,7 +49,8 @@ void EnsureDriver() {
 bool SafeRelativePath(const std::string& path) {
     if (path.empty() || path.front() == '/' || path.find("://") != std::string::npos) return false;
     for (char c : path)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f || c == '\\' || c == '?' || c == '#') return false;
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f || c == '\\' || c == '?' || c == '#')
+            return false;
     return path != ".." && !path.starts_with("../") && path.find("/../") == std::string::npos &&
            !path.ends_with("/..");
 }
@@ -63,7 +64,8 @@ struct Pick {
 // document is off, malformed or lists nothing we may show.
 std::optional<Pick> PickEntry(HouseAdState& state, const std::string& text) {
     auto doc = nlohmann::json::parse(text, nullptr, false);
-    if (!doc.is_object() || doc.value("isActive", false) != true || !doc.contains("games") || !doc["games"].is_array())
+    if (!doc.is_object() || doc.value("isActive", false) != true || !doc.contains("games") ||
+        !doc["games"].is_array())
         return std::nullopt;
     std::vector<Pick> eligible;
     const std::string& url = state.options.documentUrl;
@@ -265,7 +267,9 @@ std::unique_ptr<Ad> AdNetworkHouse::CreateRewardedVideo(const std::string&, AdLi
 VideoAdNetworkHouse::VideoAdNetworkHouse(HouseAdOptions options) : m_state(MakeState(std::move(options))) {}
 VideoAdNetworkHouse::~VideoAdNetworkHouse() = default;
 
-bool VideoAdNetworkHouse::IsInitialized() const { return m_initialized; }
+bool VideoAdNetworkHouse::IsInitialized() const {
+    return m_initialized;
+}
 
 void VideoAdNetworkHouse::Initialize(const std::string& /*gameId*/, bool /*testMode*/) {
     if (m_initialized) return;
@@ -281,7 +285,9 @@ void VideoAdNetworkHouse::Initialize(const std::string& /*gameId*/, bool /*testM
     m_video->LoadAd();
 }
 
-bool VideoAdNetworkHouse::IsReady(const std::string& /*placement*/) const { return m_video && m_video->IsLoaded(); }
+bool VideoAdNetworkHouse::IsReady(const std::string& /*placement*/) const {
+    return m_video && m_video->IsLoaded();
+}
 
 void VideoAdNetworkHouse::Show(const std::string& /*placement*/, ResultCallback result) {
     if (!IsReady()) {

@@ -25,8 +25,8 @@ namespace engine {
 struct HouseAdState;
 
 struct HouseAdOptions {
-    std::string documentUrl;   // the promotion document
-    std::string ownBundleId;   // this game's application identifier: never advertised
+    std::string documentUrl;           // the promotion document
+    std::string ownBundleId;           // this game's application identifier: never advertised
     std::optional<std::uint32_t> seed; // of the network's own generator; unset = from the system
     // The game's art for the close button: a round plate and a cross icon (sprite names);
     // empty = plain drawn shapes.

@@ -58,7 +58,8 @@ Image& Picture(Transform& parent, SpritePtr sprite, Vector2 inset) {
 Button& CloseButton(Transform& parent, const std::string& plate, const std::string& icon) {
     auto& object = GameObject::Create("CLOSE", &parent);
     Place(object, {1, 1}, {-22, -22}, {92, 92});
-    auto& back = plate.empty() ? object.AddComponent<Image>() : object.AddComponent<Image>(SpriteLibrary::Get(plate));
+    auto& back =
+        plate.empty() ? object.AddComponent<Image>() : object.AddComponent<Image>(SpriteLibrary::Get(plate));
     if (plate.empty()) back.SetColor({1, 1, 1, 0.9f});
     if (!icon.empty()) {
         auto& glyph = GameObject::Create("Icon", &object.GetTransform());
@@ -73,7 +74,8 @@ Button& CloseButton(Transform& parent, const std::string& plate, const std::stri
 } // namespace
 
 void HouseAdView::Open(Mode mode, SpritePtr picture, std::string landingUrl, std::shared_ptr<Link> link,
-                       const std::string& closePlateSprite, const std::string& closeIconSprite, float videoSeconds) {
+                       const std::string& closePlateSprite, const std::string& closeIconSprite,
+                       float videoSeconds) {
     auto& root = GameObject::Create(mode == Mode::Banner ? "HouseAdBanner" : "HouseAd");
     GameObject::DontDestroyOnLoad(root);
     root.AddComponent<Canvas>().SetSortOrder(kSortOrder);
@@ -97,7 +99,8 @@ void HouseAdView::Open(Mode mode, SpritePtr picture, std::string landingUrl, std
         backdrop.AddComponent<RectTransform>().Stretch();
         backdrop.AddComponent<Image>().SetColor(kBackdrop); // takes every touch
     }
-    Image& shown = Picture(*area, std::move(picture), mode == Mode::Banner ? Vector2{8, 6} : Vector2{24, 130});
+    Image& shown =
+        Picture(*area, std::move(picture), mode == Mode::Banner ? Vector2{8, 6} : Vector2{24, 130});
     shown.GetGameObject().AddComponent<Button>().SetOnClick([&view] { view.OnPictureTapped(); });
     if (mode != Mode::Banner) {
         Label(*area, "Mark", "AD", 26, kGold, {0, 1}, {24, -40}, {70, 40});

@@ -47,7 +47,7 @@ private:
     Mode m_mode = Mode::Interstitial;
     std::shared_ptr<Link> m_link;
     std::string m_landingUrl;
-    float m_left = 0;         // seconds of the countdown still to run (unscaled)
+    float m_left = 0; // seconds of the countdown still to run (unscaled)
     Text* m_countdown = nullptr;
     bool m_traced = false;
 };

@@ -18,6 +18,8 @@ SharePlugin& SharePlugin::Current() {
     return *plugin;
 }
 
-void SharePlugin::Install(std::unique_ptr<SharePlugin> plugin) { Installed() = std::move(plugin); }
+void SharePlugin::Install(std::unique_ptr<SharePlugin> plugin) {
+    Installed() = std::move(plugin);
+}
 
 } // namespace engine

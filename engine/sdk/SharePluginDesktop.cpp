@@ -28,7 +28,8 @@ std::string SharePluginDesktop::PercentEncode(std::string_view text) {
     return out;
 }
 
-std::string SharePluginDesktop::SharePage(ShareTarget type, const std::string& message, const std::string& url) {
+std::string SharePluginDesktop::SharePage(ShareTarget type, const std::string& message,
+                                          const std::string& url) {
     switch (type) {
     case ShareTarget::FACEBOOK:
         return std::string(kFacebookPage) + "?u=" + PercentEncode(url) + "&quote=" + PercentEncode(message);

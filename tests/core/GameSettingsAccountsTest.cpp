@@ -18,7 +18,8 @@
 namespace {
 
 std::optional<GameSettings> Load(const std::string& key, const std::string& value, std::string& error) {
-    auto path = std::filesystem::temp_directory_path() / ("zibbo-accounts-" + std::to_string(::getpid()) + ".json");
+    auto path =
+        std::filesystem::temp_directory_path() / ("zibbo-accounts-" + std::to_string(::getpid()) + ".json");
     std::ofstream(path) << nlohmann::json{{key, value}}.dump();
     auto s = GameSettings::Load(path.string(), error);
     std::filesystem::remove(path);

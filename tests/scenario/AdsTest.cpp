@@ -11,10 +11,9 @@
 #include "engine/sdk/AdNetwork.h"
 #include "engine/sdk/AdNetworkFake.h"
 #include "engine/sdk/HouseAdView.h"
-#include "engine/sdk/AdNetworkFake.h"
 #include "engine/storage/TempFolder.h"
-#include "services/AdNetworkManager.h"
 #include "runner/Autoplay.h"
+#include "services/AdNetworkManager.h"
 #include "services/VideoAdManager.h"
 
 #include <SDL_image.h>
@@ -40,12 +39,19 @@ std::string PngBytes(int w, int h) {
 // The promotion document: our own game (never shown), an inactive entry and `eligible` others.
 std::string Document(int eligible) {
     json games = json::array();
-    games.push_back({{"name", "Zibbo Stack"}, {"isActive", true}, {"imagePath", "banner/self.png"},
-                     {"aosBundleID", "com.pemblequist.zibbostack"}, {"landingPageURL", "https://example.com/self"}});
-    games.push_back({{"name", "Off"}, {"isActive", false}, {"imagePath", "banner/off.png"},
-                     {"aosBundleID", "com.example.off"}, {"landingPageURL", "https://example.com/off"}});
+    games.push_back({{"name", "Zibbo Stack"},
+                     {"isActive", true},
+                     {"imagePath", "banner/self.png"},
+                     {"aosBundleID", "com.pemblequist.zibbostack"},
+                     {"landingPageURL", "https://example.com/self"}});
+    games.push_back({{"name", "Off"},
+                     {"isActive", false},
+                     {"imagePath", "banner/off.png"},
+                     {"aosBundleID", "com.example.off"},
+                     {"landingPageURL", "https://example.com/off"}});
     for (int i = 0; i < eligible; ++i)
-        games.push_back({{"name", "Game " + std::to_string(i)}, {"isActive", true},
+        games.push_back({{"name", "Game " + std::to_string(i)},
+                         {"isActive", true},
                          {"imagePath", "banner/game" + std::to_string(i) + ".png"},
                          {"aosBundleID", "com.example.game" + std::to_string(i)},
                          {"landingPageURL", "https://example.org/game" + std::to_string(i)}});
@@ -70,7 +76,8 @@ struct Setup {
         if (serve) {
             http->SetAutoResponse(document, Document(eligible));
             for (int i = 0; i < eligible; ++i)
-                http->SetAutoResponse(folder + "banner/game" + std::to_string(i) + ".png", PngBytes(280, 380));
+                http->SetAutoResponse(folder + "banner/game" + std::to_string(i) + ".png",
+                                      PngBytes(280, 380));
         }
     }
     ~Setup() {
@@ -191,7 +198,8 @@ TEST(Ads, TheNetworksOwnGeneratorLeavesTheSeededRoundAlone) {
             g.s.game.Frames(40);
         }
         std::vector<json> made;
-        for (auto e : g.s.game.EventsOf("piece_made")) made.push_back({e["type"], e["f"]});
+        for (auto e : g.s.game.EventsOf("piece_made"))
+            made.push_back({e["type"], e["f"]});
         return made;
     };
     auto withAds = play(true);

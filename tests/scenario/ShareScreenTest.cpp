@@ -6,15 +6,15 @@
 #include "core/Config.h"
 #include "engine/platform/Gallery.h"
 #include "engine/platform/Paths.h"
-#include "engine/ui/Graphic.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/sdk/SharePlugin.h"
 #include "engine/sdk/SharePluginDesktop.h"
 #include "engine/sdk/SharePluginFake.h"
+#include "engine/storage/TempFolder.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "screens/PopupCurve.h"
 #include "screens/ShareManager.h"
 #include "screens/ShareUI.h"
-#include "engine/storage/TempFolder.h"
 
 #include <SDL_clipboard.h>
 #include <SDL_image.h>
@@ -50,7 +50,8 @@ struct ShareGame {
     std::vector<std::filesystem::path> Saved() const {
         std::vector<std::filesystem::path> files;
         std::error_code ec;
-        for (auto& e : std::filesystem::directory_iterator(gallery.Path() / ShareUI::ALBUM, ec)) files.push_back(e.path());
+        for (auto& e : std::filesystem::directory_iterator(gallery.Path() / ShareUI::ALBUM, ec))
+            files.push_back(e.path());
         return files;
     }
 
@@ -61,7 +62,8 @@ struct ShareGame {
 
 std::string Expected(int score) {
     std::string text = GameManager::Instance().GetLanguageText(LanguageTextType::SHARE_RESULT);
-    for (std::size_t at; (at = text.find("{N}")) != std::string::npos;) text.replace(at, 3, std::to_string(score));
+    for (std::size_t at; (at = text.find("{N}")) != std::string::npos;)
+        text.replace(at, 3, std::to_string(score));
     return text;
 }
 
@@ -91,7 +93,7 @@ TEST(ShareScreen, EachPostIsTracedAndReachesItsNetworkEncoded) {
         EXPECT_EQ(shared[0]["url"], ShareUI::SHARE_URL);
         EXPECT_EQ(shared[0]["image"], c.image);
         auto opened = g.s.Since(mark, {{"ev", "open_url"}});
-        auto type = std::string(c.button) == "FACEBOOK" ? engine::ShareTarget::FACEBOOK
+        auto type = std::string(c.button) == "FACEBOOK"  ? engine::ShareTarget::FACEBOOK
                     : std::string(c.button) == "TWITTER" ? engine::ShareTarget::TWITTER
                                                          : engine::ShareTarget::CHATTO;
         if (type == engine::ShareTarget::CHATTO) {
@@ -150,7 +152,10 @@ TEST(ShareScreen, SaveWritesTheScreenshotIntoTheAlbumAndSaysSaved) {
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(dialogs[0]["title"], "");
     EXPECT_EQ(dialogs[0]["buttons"], json::array({"OK"}));
-    EXPECT_EQ(g.s.Since(mark, {{"ev", "analytics"}, {"name", "result_p_share"}, {"param", "result_share_save"}}).size(), 1u);
+    EXPECT_EQ(
+        g.s.Since(mark, {{"ev", "analytics"}, {"name", "result_p_share"}, {"param", "result_share_save"}})
+            .size(),
+        1u);
 
     std::tm t{};
     t.tm_year = 2026 - 1900, t.tm_mon = 0, t.tm_mday = 2, t.tm_hour = 3, t.tm_min = 4, t.tm_sec = 5;

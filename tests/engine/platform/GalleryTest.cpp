@@ -24,8 +24,10 @@ public:
         ::setenv(name, value.c_str(), 1);
     }
     ~EnvVar() {
-        if (m_old) ::setenv(m_name, m_old->c_str(), 1);
-        else ::unsetenv(m_name);
+        if (m_old)
+            ::setenv(m_name, m_old->c_str(), 1);
+        else
+            ::unsetenv(m_name);
     }
 
 private:
@@ -40,13 +42,15 @@ TEST(Gallery, AndroidAlbumIsTheStorageRootBeforeAndroidOrTheWholePath) {
         const char* dataPath;
         const char* album;
     } cases[] = {
-        {"/storage/emulated/0/Android/data/com.pemblequist.zibbostack/files", "/storage/emulated/0/ZibboStack"},
-        {"/sdcard/Android/Android/files", "/sdcard/ZibboStack"}, // the first "Android"
-        {"Android/data/x", "Android/data/xZibboStack"},          // nothing before it: the whole path
+        {"/storage/emulated/0/Android/data/com.pemblequist.zibbostack/files",
+         "/storage/emulated/0/ZibboStack"},
+        {"/sdcard/Android/Android/files", "/sdcard/ZibboStack"},  // the first "Android"
+        {"Android/data/x", "Android/data/xZibboStack"},           // nothing before it: the whole path
         {"/data/user/0/files/", "/data/user/0/files/ZibboStack"}, // no "Android": the whole path
         {"", "ZibboStack"},
     };
-    for (const Case& c : cases) EXPECT_EQ(Gallery::AndroidAlbumFolder(c.dataPath, "ZibboStack"), c.album) << c.dataPath;
+    for (const Case& c : cases)
+        EXPECT_EQ(Gallery::AndroidAlbumFolder(c.dataPath, "ZibboStack"), c.album) << c.dataPath;
 }
 
 TEST(Gallery, XdgPicturesFolderIsReadFromUserDirs) {
@@ -61,7 +65,8 @@ TEST(Gallery, XdgPicturesFolderIsReadFromUserDirs) {
         {"XDG_MUSIC_DIR=\"$HOME/Music\"\n", ""},
         {"", ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(Gallery::XdgPicturesDir(c.text, "/home/fox"), c.folder) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(Gallery::XdgPicturesDir(c.text, "/home/fox"), c.folder) << c.text;
 }
 
 TEST(Gallery, FolderIsTheSettingElseTheXdgFolderElsePicturesInHome) {
@@ -95,7 +100,8 @@ TEST(Gallery, WritesThePngAtomicallyAndLeavesNothingOnFailure) {
     EXPECT_EQ(back->h, 3);
     SDL_FreeSurface(back);
     int files = 0;
-    for (auto& entry : std::filesystem::directory_iterator(dir.Path())) files += entry.is_regular_file() ? 1 : 0;
+    for (auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        files += entry.is_regular_file() ? 1 : 0;
     EXPECT_EQ(files, 1) << "no temporary file stays behind";
 
     EXPECT_FALSE(Gallery::WritePng(picture, (dir.Path() / "missing" / "shot.png").string(), error));

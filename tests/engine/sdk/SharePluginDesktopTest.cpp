@@ -21,7 +21,8 @@ TEST(SharePluginDesktop, PercentEncodingKeepsOnlyUnreservedCharacters) {
         {"100%+", "100%25%2B"},
         {"line\nbreak", "line%0Abreak"},
     };
-    for (const Case& c : cases) EXPECT_EQ(SharePluginDesktop::PercentEncode(c.text), c.encoded) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(SharePluginDesktop::PercentEncode(c.text), c.encoded) << c.text;
 }
 
 TEST(SharePluginDesktop, EachNetworkGetsItsPublicSharePageAndChattoTheClipboard) {

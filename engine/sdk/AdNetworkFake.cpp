@@ -45,13 +45,17 @@ void AdNetworkFake::FakeAd::Close(bool rewarded) {
 AdNetworkFake::~AdNetworkFake() = default;
 
 void AdNetworkFake::Deliver() {
-    for (std::size_t i = 0; i < ads.size(); ++i) {
-        FakeAd* ad = ads[i];
-        if (std::find(m_live.begin(), m_live.end(), ad) == m_live.end()) continue;
+    auto live = m_live; // a listener may replace ads
+    for (FakeAd* ad : live) {
+        if (!IsLive(ad)) continue;
         auto events = std::exchange(ad->m_queue, {});
         for (AdEvent e : events)
-            if (!ad->m_destroyed && ad->m_listener) ad->m_listener(e);
+            if (IsLive(ad) && !ad->m_destroyed && ad->m_listener) ad->m_listener(e);
     }
+}
+
+bool AdNetworkFake::IsLive(const FakeAd* ad) const {
+    return std::find(m_live.begin(), m_live.end(), ad) != m_live.end();
 }
 
 AdNetworkFake::FakeAd* AdNetworkFake::Last(Kind kind) const {
@@ -80,7 +84,6 @@ private:
 
 std::unique_ptr<Ad> AdNetworkFake::Make(Kind kind, const std::string& unitId, AdListener listener) {
     auto ad = std::make_unique<FakeAd>(*this, kind, unitId, std::move(listener));
-    ads.push_back(ad.get());
     m_live.push_back(ad.get());
     return std::make_unique<Owned>(std::move(ad), m_live);
 }

@@ -44,11 +44,12 @@ public:
 
     LoadOutcome loads = LoadOutcome::Loads;
     std::string appId;        // what Initialize was given
-    std::vector<FakeAd*> ads; // every ad made, oldest first (owned by the game)
 
     // Runs every queued event, oldest first.
     void Deliver();
     FakeAd* Last(Kind kind) const;
+    // The ad is still owned by the game (not yet replaced or freed).
+    bool IsLive(const FakeAd* ad) const;
 
     void Initialize(const std::string& id) override { appId = id; }
     std::unique_ptr<Ad> CreateBanner(const std::string& unitId, AdListener listener) override;

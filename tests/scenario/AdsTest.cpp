@@ -300,7 +300,7 @@ TEST(Ads, EveryHomeThrowsTheLastInterstitialAwayAndAsksTheNetworkForANewOne) {
 
         GameManager::Instance().ChangeScene("PlayScene");
         ASSERT_TRUE(s.game.RunUntil({{"ev", "PlayState"}, {"value", "HOME"}}, 5));
-        EXPECT_TRUE(first->destroyed());
+        EXPECT_FALSE(fake.IsLive(first)) << "destroyed and let go";
         auto* second = fake.Last(engine::AdNetworkFake::Kind::Interstitial);
         ASSERT_NE(second, first);
         EXPECT_EQ(second->loads, 1);

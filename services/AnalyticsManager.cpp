@@ -9,7 +9,9 @@ AnalyticsManager& AnalyticsManager::Instance() {
     return object.AddComponent<AnalyticsManager>();
 }
 
-void AnalyticsManager::Awake() { engine::GameObject::DontDestroyOnLoad(GetGameObject()); }
+void AnalyticsManager::Awake() {
+    engine::GameObject::DontDestroyOnLoad(GetGameObject());
+}
 
 void AnalyticsManager::InitializeAnalytics() {
     // The continuation runs on the check's own thread: it touches only the status word and the

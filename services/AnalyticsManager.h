@@ -26,7 +26,8 @@ public:
     void InitializeAnalytics();
     // The event `screenName` with the one parameter `eventName` = `eventCode`. Sent whatever the
     // dependency check said, also before it has completed.
-    void SendAnalytics(const std::string& screenName, const std::string& eventName, const std::string& eventCode);
+    void SendAnalytics(const std::string& screenName, const std::string& eventName,
+                       const std::string& eventCode);
     // The event `screenName` without a parameter.
     void SendAnalytics(const std::string& screenName);
 

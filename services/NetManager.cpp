@@ -14,29 +14,39 @@ NetManager& NetManager::Instance() {
     return object.AddComponent<NetManager>();
 }
 
-void NetManager::Awake() { engine::GameObject::DontDestroyOnLoad(GetGameObject()); }
-
-void NetManager::Get(const std::string& url, Callback callbackFunc, ErrorCallback errorFunc, bool isLoadingUI,
-                     TimeoutCallback timeoutFunc) {
-    auto www = engine::HttpClient::Current().Get(url);
-    StartCoroutine(WaitForRequest(std::move(www), std::move(callbackFunc), std::move(errorFunc), isLoadingUI,
-                                  std::move(timeoutFunc)));
+void NetManager::Awake() {
+    engine::GameObject::DontDestroyOnLoad(GetGameObject());
 }
 
-void NetManager::Post(const std::string& url, const engine::HttpForm& post, Callback callbackFunc,
-                      ErrorCallback errorFunc, bool isLoadingUI, TimeoutCallback timeoutFunc) {
+engine::CoroutineHandle NetManager::Get(const std::string& url, Callback callbackFunc,
+                                        ErrorCallback errorFunc, bool isLoadingUI,
+                                        TimeoutCallback timeoutFunc) {
+    auto www = engine::HttpClient::Current().Get(url);
+    return StartCoroutine(WaitForRequest(std::move(www), std::move(callbackFunc), std::move(errorFunc),
+                                         isLoadingUI, std::move(timeoutFunc)));
+}
+
+engine::CoroutineHandle NetManager::Post(const std::string& url, const engine::HttpForm& post,
+                                         Callback callbackFunc, ErrorCallback errorFunc, bool isLoadingUI,
+                                         TimeoutCallback timeoutFunc) {
     auto www = engine::HttpClient::Current().Post(url, post);
-    StartCoroutine(WaitForRequest(std::move(www), std::move(callbackFunc), std::move(errorFunc), isLoadingUI,
-                                  std::move(timeoutFunc)));
+    return StartCoroutine(WaitForRequest(std::move(www), std::move(callbackFunc), std::move(errorFunc),
+                                         isLoadingUI, std::move(timeoutFunc)));
+}
+
+void NetManager::Cancel(engine::CoroutineHandle request) {
+    StopCoroutine(request);
 }
 
 void NetManager::ShowCommError() {
-    AlertManager::Instance().ShowDialog("", GameManager::Instance().GetLanguageText(LanguageTextType::COMM_ERR),
+    AlertManager::Instance().ShowDialog("",
+                                        GameManager::Instance().GetLanguageText(LanguageTextType::COMM_ERR),
                                         AlertType::OK, nullptr, nullptr);
 }
 
 engine::Task NetManager::WaitForRequest(std::shared_ptr<engine::HttpRequest> www, Callback callbackFunc,
-                                        ErrorCallback errorFunc, bool isLoadingUI, TimeoutCallback timeoutFunc) {
+                                        ErrorCallback errorFunc, bool isLoadingUI,
+                                        TimeoutCallback timeoutFunc) {
     ++m_waiting;
     struct Leave {
         int& waiting;

@@ -38,12 +38,20 @@ public:
     // The live runner; the first call makes the object "NetManager" (kept across scene loads).
     static NetManager& Instance();
 
-    // Both return at once; the request's sequence runs on the runner.
-    void Get(const std::string& url, Callback callbackFunc, ErrorCallback errorFunc = nullptr,
-             bool isLoadingUI = false, TimeoutCallback timeoutFunc = nullptr);
+    // Both return at once; the request's sequence runs on the runner. The handle names it for
+    // Cancel.
+    engine::CoroutineHandle Get(const std::string& url, Callback callbackFunc,
+                                ErrorCallback errorFunc = nullptr, bool isLoadingUI = false,
+                                TimeoutCallback timeoutFunc = nullptr);
     // Sends `post` as a form, one text field per entry in order.
-    void Post(const std::string& url, const engine::HttpForm& post, Callback callbackFunc,
-              ErrorCallback errorFunc = nullptr, bool isLoadingUI = false, TimeoutCallback timeoutFunc = nullptr);
+    engine::CoroutineHandle Post(const std::string& url, const engine::HttpForm& post, Callback callbackFunc,
+                                 ErrorCallback errorFunc = nullptr, bool isLoadingUI = false,
+                                 TimeoutCallback timeoutFunc = nullptr);
+    // Forgets a waiting request: none of its callbacks will run and no alert is shown. A caller
+    // whose callbacks point into a scene object cancels in that object's OnDestroy, so an answer
+    // arriving after a scene load never reaches a destroyed object. The loading indicator is left
+    // as it is (it goes with its scene). Cancelling a finished request does nothing.
+    void Cancel(engine::CoroutineHandle request);
 
     // Requests whose sequence is still waiting.
     int Waiting() const { return m_waiting; }

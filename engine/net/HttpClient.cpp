@@ -51,7 +51,9 @@ void HttpClient::SetDefaultSettings(HttpSettings settings) {
     // A shipped client made with the old settings gives way to one with the new.
     if (MadeHere()) SetCurrent(nullptr);
 }
-const HttpSettings& HttpClient::DefaultSettings() { return Defaults(); }
+const HttpSettings& HttpClient::DefaultSettings() {
+    return Defaults();
+}
 
 System& HttpClient::Pump() {
     static HttpPump pump;

@@ -21,11 +21,11 @@ using HttpForm = std::vector<std::pair<std::string, std::string>>; // field name
 
 // How the shipped client talks to servers.
 struct HttpSettings {
-    std::string caFile;                    // an extra trusted certificate (PEM) file; empty = none
-    std::size_t maxBodyBytes = 8u << 20;   // answers larger than this fail
+    std::string caFile;                  // an extra trusted certificate (PEM) file; empty = none
+    std::size_t maxBodyBytes = 8u << 20; // answers larger than this fail
     long maxRedirects = 5;
-    long connectTimeoutSeconds = 30;
-    long transferTimeoutSeconds = 90;      // whole transfer; the game's own ten-second rule is shorter
+    long connectTimeoutSeconds = 60;
+    long transferTimeoutSeconds = 120; // whole transfer; the game's own ten-second rule is shorter
 };
 
 class HttpClient {

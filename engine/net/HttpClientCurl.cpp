@@ -7,6 +7,7 @@
 #include <openssl/x509.h>
 
 #include <mutex>
+#include <strings.h>
 
 namespace engine {
 
@@ -64,13 +65,16 @@ HttpClientCurl::~HttpClientCurl() {
     curl_multi_cleanup(static_cast<CURLM*>(m_multi));
 }
 
-std::shared_ptr<HttpRequest> HttpClientCurl::Get(const std::string& url) { return Begin(Start("GET", url), nullptr); }
+std::shared_ptr<HttpRequest> HttpClientCurl::Get(const std::string& url) {
+    return Begin(Start("GET", url), nullptr);
+}
 
 std::shared_ptr<HttpRequest> HttpClientCurl::Post(const std::string& url, const HttpForm& form) {
     return Begin(Start("POST", url), &form);
 }
 
-std::shared_ptr<HttpRequest> HttpClientCurl::Begin(std::shared_ptr<HttpRequest> request, const HttpForm* form) {
+std::shared_ptr<HttpRequest> HttpClientCurl::Begin(std::shared_ptr<HttpRequest> request,
+                                                   const HttpForm* form) {
     auto t = std::make_unique<Transfer>();
     t->request = request;
     t->cap = m_settings.maxBodyBytes;
@@ -85,7 +89,9 @@ std::shared_ptr<HttpRequest> HttpClientCurl::Begin(std::shared_ptr<HttpRequest> 
     curl_easy_setopt(easy, CURLOPT_PRIVATE, t.get());
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,file");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // Redirects never lead to local files, and never from TLS down to plain http.
+    bool secure = request->Url().size() >= 8 && strncasecmp(request->Url().c_str(), "https://", 8) == 0;
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, m_settings.maxRedirects);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, m_settings.connectTimeoutSeconds);
@@ -176,9 +182,12 @@ void HttpClientCurl::CancelAll() {
         Drop(m_transfers.begin()->first);
         cancelled.push_back(std::move(request));
     }
-    for (auto& r : cancelled) r->Fail("cancelled");
+    for (auto& r : cancelled)
+        r->Fail("cancelled");
 }
 
-std::size_t HttpClientCurl::Running() const { return m_transfers.size(); }
+std::size_t HttpClientCurl::Running() const {
+    return m_transfers.size();
+}
 
 } // namespace engine

@@ -2,7 +2,8 @@
 // The shipped web client over libcurl's multi interface: transfers run inside curl (sockets,
 // resolver thread) and move on only when Poll() is called from the main loop, which never waits.
 // TLS peers are always verified (system trust store plus HttpSettings::caFile); only http,
-// https and file are allowed, also on redirects; HTTP status 400 or more is an error.
+// https and file are allowed; redirects go to http or https only, and from https to https only;
+// HTTP status 400 or more is an error.
 #include "engine/net/HttpClient.h"
 
 #include <map>
@@ -35,7 +36,7 @@ private:
     void Drop(void* easy);
 
     HttpSettings m_settings;
-    void* m_multi = nullptr; // CURLM*
+    void* m_multi = nullptr;                                // CURLM*
     std::map<void*, std::unique_ptr<Transfer>> m_transfers; // by CURL*
 };
 

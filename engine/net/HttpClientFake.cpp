@@ -5,10 +5,13 @@
 namespace engine {
 
 HttpClientFake::~HttpClientFake() {
-    for (auto& r : m_running) r->SetAbortHook(nullptr);
+    for (auto& r : m_running)
+        r->SetAbortHook(nullptr);
 }
 
-std::shared_ptr<HttpRequest> HttpClientFake::Get(const std::string& url) { return Add(Start("GET", url)); }
+std::shared_ptr<HttpRequest> HttpClientFake::Get(const std::string& url) {
+    return Add(Start("GET", url));
+}
 
 std::shared_ptr<HttpRequest> HttpClientFake::Post(const std::string& url, const HttpForm& form) {
     auto request = Start("POST", url);
@@ -24,7 +27,8 @@ std::shared_ptr<HttpRequest> HttpClientFake::Add(std::shared_ptr<HttpRequest> re
         auto r = weak.lock();
         std::erase(m_running, r);
     });
-    if (auto it = m_auto.find(request->Url()); it != m_auto.end()) Respond(request->Url(), it->second.body, it->second.status);
+    if (auto it = m_auto.find(request->Url()); it != m_auto.end())
+        Respond(request->Url(), it->second.body, it->second.status);
     return request;
 }
 
@@ -43,8 +47,10 @@ bool HttpClientFake::Respond(const std::string& url, const std::string& body, lo
 bool HttpClientFake::Respond(const std::string& url, const std::vector<unsigned char>& body, long status) {
     auto request = TakeRunning(url);
     if (!request) return false;
-    if (status >= 400) request->Fail("HTTP status " + std::to_string(status));
-    else request->Complete(status, body);
+    if (status >= 400)
+        request->Fail("HTTP status " + std::to_string(status));
+    else
+        request->Complete(status, body);
     return true;
 }
 
@@ -62,10 +68,13 @@ void HttpClientFake::SetAutoResponse(const std::string& url, const std::string& 
 void HttpClientFake::CancelAll() {
     auto running = std::move(m_running);
     m_running.clear();
-    for (auto& r : running) r->Fail("cancelled");
+    for (auto& r : running)
+        r->Fail("cancelled");
 }
 
-std::size_t HttpClientFake::Running() const { return m_running.size(); }
+std::size_t HttpClientFake::Running() const {
+    return m_running.size();
+}
 
 bool HttpClientFake::IsRunning(const std::string& url) const {
     return std::any_of(m_running.begin(), m_running.end(), [&](auto& r) { return r->Url() == url; });

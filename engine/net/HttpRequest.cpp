@@ -13,10 +13,18 @@ namespace engine {
 
 namespace {
 
-std::uint32_t Be16(const unsigned char* p) { return (std::uint32_t(p[0]) << 8) | p[1]; }
-std::uint32_t Be32(const unsigned char* p) { return (Be16(p) << 16) | Be16(p + 2); }
-std::uint32_t Le16(const unsigned char* p) { return (std::uint32_t(p[1]) << 8) | p[0]; }
-std::uint32_t Le32(const unsigned char* p) { return (Le16(p + 2) << 16) | Le16(p); }
+std::uint32_t Be16(const unsigned char* p) {
+    return (std::uint32_t(p[0]) << 8) | p[1];
+}
+std::uint32_t Be32(const unsigned char* p) {
+    return (Be16(p) << 16) | Be16(p + 2);
+}
+std::uint32_t Le16(const unsigned char* p) {
+    return (std::uint32_t(p[1]) << 8) | p[0];
+}
+std::uint32_t Le32(const unsigned char* p) {
+    return (Le16(p + 2) << 16) | Le16(p);
+}
 
 bool JpegSize(const std::vector<unsigned char>& b, int& width, int& height) {
     std::size_t i = 2;
@@ -78,7 +86,8 @@ bool PictureSize(const std::vector<unsigned char>& b, int& width, int& height) {
     return false;
 }
 
-HttpRequest::HttpRequest(std::string method, std::string url) : m_method(std::move(method)), m_url(std::move(url)) {}
+HttpRequest::HttpRequest(std::string method, std::string url)
+    : m_method(std::move(method)), m_url(std::move(url)) {}
 
 HttpRequest::~HttpRequest() = default;
 
@@ -94,8 +103,9 @@ const SDL_Surface* HttpRequest::Picture() {
     int width = 0, height = 0;
     if (!PictureSize(m_body, width, height)) return nullptr;
     if (width <= 0 || height <= 0 || width > kMaxPictureSide || height > kMaxPictureSide) {
-        Log::Warning("picture of " + m_url + " refused: " + std::to_string(width) + " x " + std::to_string(height) +
-                     " pixels (at most " + std::to_string(kMaxPictureSide) + " a side)");
+        Log::Warning("picture of " + m_url + " refused: " + std::to_string(width) + " x " +
+                     std::to_string(height) + " pixels (at most " + std::to_string(kMaxPictureSide) +
+                     " a side)");
         return nullptr;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(m_body.data(), static_cast<int>(m_body.size()));

@@ -10,7 +10,8 @@ std::string PercentEncode(const std::string& text, const std::string& keep) {
     out.reserve(text.size());
     for (unsigned char c : text) {
         bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                     c == '.' || c == '_' || c == '~' || (c != 0 && keep.find(static_cast<char>(c)) != std::string::npos);
+                     c == '.' || c == '_' || c == '~' ||
+                     (c != 0 && keep.find(static_cast<char>(c)) != std::string::npos);
         if (plain) {
             out += static_cast<char>(c);
         } else {

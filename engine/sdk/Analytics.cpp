@@ -24,14 +24,22 @@ Slot& TheSlot() {
 
 const char* ToString(DependencyStatus status) {
     switch (status) {
-    case DependencyStatus::Available: return "Available";
-    case DependencyStatus::UnavailableDisabled: return "UnavailableDisabled";
-    case DependencyStatus::UnavailableInvalid: return "UnavailableInvalid";
-    case DependencyStatus::UnavailableMissing: return "UnavailableMissing";
-    case DependencyStatus::UnavailablePermission: return "UnavailablePermission";
-    case DependencyStatus::UnavailableUpdateRequired: return "UnavailableUpdateRequired";
-    case DependencyStatus::UnavailableUpdating: return "UnavailableUpdating";
-    case DependencyStatus::UnavailableOther: return "UnavailableOther";
+    case DependencyStatus::Available:
+        return "Available";
+    case DependencyStatus::UnavailableDisabled:
+        return "UnavailableDisabled";
+    case DependencyStatus::UnavailableInvalid:
+        return "UnavailableInvalid";
+    case DependencyStatus::UnavailableMissing:
+        return "UnavailableMissing";
+    case DependencyStatus::UnavailablePermission:
+        return "UnavailablePermission";
+    case DependencyStatus::UnavailableUpdateRequired:
+        return "UnavailableUpdateRequired";
+    case DependencyStatus::UnavailableUpdating:
+        return "UnavailableUpdating";
+    case DependencyStatus::UnavailableOther:
+        return "UnavailableOther";
     }
     return "UnavailableOther";
 }
@@ -39,7 +47,8 @@ const char* ToString(DependencyStatus status) {
 Analytics& Analytics::Current() {
     auto& slot = TheSlot();
     if (!slot.sdk) {
-        slot.sdk = std::make_unique<AnalyticsDesktop>(std::filesystem::path(Paths::PersistentDataPath()) / slot.file);
+        slot.sdk = std::make_unique<AnalyticsDesktop>(std::filesystem::path(Paths::PersistentDataPath()) /
+                                                      slot.file);
         slot.madeHere = true;
     }
     return *slot.sdk;
@@ -59,7 +68,11 @@ void Analytics::ReleaseDefault() {
     }
 }
 
-void Analytics::SetDefaultFile(std::string relative) { TheSlot().file = std::move(relative); }
-const std::string& Analytics::DefaultFile() { return TheSlot().file; }
+void Analytics::SetDefaultFile(std::string relative) {
+    TheSlot().file = std::move(relative);
+}
+const std::string& Analytics::DefaultFile() {
+    return TheSlot().file;
+}
 
 } // namespace engine

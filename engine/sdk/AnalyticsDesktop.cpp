@@ -21,8 +21,8 @@ std::string NowUtc() {
     std::tm utc{};
     gmtime_r(&seconds, &utc);
     char text[96];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900, utc.tm_mon + 1,
-                  utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(millis));
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900,
+                  utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(millis));
     return text;
 }
 
@@ -30,7 +30,9 @@ std::string NowUtc() {
 
 AnalyticsDesktop::AnalyticsDesktop(std::filesystem::path file) : m_file(std::move(file)) {}
 
-AnalyticsDesktop::~AnalyticsDesktop() { WaitForCheck(); }
+AnalyticsDesktop::~AnalyticsDesktop() {
+    WaitForCheck();
+}
 
 void AnalyticsDesktop::WaitForCheck() {
     if (m_check.joinable()) m_check.join();
@@ -42,7 +44,8 @@ void AnalyticsDesktop::CheckAndFixDependenciesAsync(std::function<void(Dependenc
         std::error_code ec;
         if (m_file.has_parent_path()) std::filesystem::create_directories(m_file.parent_path(), ec);
         bool writable = static_cast<bool>(std::ofstream(m_file, std::ios::app | std::ios::binary));
-        if (!writable) Log::Warning("analytics: cannot write " + m_file.string() + "; events are not collected");
+        if (!writable)
+            Log::Warning("analytics: cannot write " + m_file.string() + "; events are not collected");
         if (done) done(writable ? DependencyStatus::Available : DependencyStatus::UnavailableOther);
     });
 }
@@ -55,7 +58,9 @@ void AnalyticsDesktop::SetAnalyticsCollectionEnabled(bool enabled) {
 
 void AnalyticsDesktop::LogEvent(const std::string& name, const std::string& parameterName,
                                 const std::string& parameterValue) {
-    Add(nlohmann::json{{"time", NowUtc()}, {"name", name}, {"param", parameterName}, {"value", parameterValue}}.dump());
+    Add(nlohmann::json{
+        {"time", NowUtc()}, {"name", name}, {"param", parameterName}, {"value", parameterValue}}
+            .dump());
 }
 
 void AnalyticsDesktop::LogEvent(const std::string& name) {
@@ -73,7 +78,8 @@ void AnalyticsDesktop::WriteKept() {
     if (m_kept.empty()) return;
     std::ofstream out(m_file, std::ios::app | std::ios::binary);
     if (!out) return; // kept for a later try
-    for (auto& line : m_kept) out << line << '\n';
+    for (auto& line : m_kept)
+        out << line << '\n';
     out.flush();
     if (out) m_kept.clear();
 }

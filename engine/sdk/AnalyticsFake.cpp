@@ -25,6 +25,8 @@ void AnalyticsFake::LogEvent(const std::string& name, const std::string& paramet
     m_events.push_back({name, parameterName, parameterValue, m_enabled});
 }
 
-void AnalyticsFake::LogEvent(const std::string& name) { m_events.push_back({name, std::nullopt, std::nullopt, m_enabled}); }
+void AnalyticsFake::LogEvent(const std::string& name) {
+    m_events.push_back({name, std::nullopt, std::nullopt, m_enabled});
+}
 
 } // namespace engine

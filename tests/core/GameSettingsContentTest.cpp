@@ -18,7 +18,8 @@
 namespace {
 
 std::filesystem::path WriteSettings(const std::string& json) {
-    auto path = std::filesystem::temp_directory_path() / ("zibbo-settings-" + std::to_string(::getpid()) + ".json");
+    auto path =
+        std::filesystem::temp_directory_path() / ("zibbo-settings-" + std::to_string(::getpid()) + ".json");
     std::ofstream(path) << json;
     return path;
 }
@@ -80,7 +81,8 @@ TEST(GameSettingsContent, AddressesComeFromTheHostOrFromTheInstalledSampleConten
     s.Apply();
     EXPECT_EQ(Config::SERVER_ADDRESS, "https://content.example.com:8443/cdn/html5-common/");
     EXPECT_EQ(Config::OURGAME_ADDRESS, "https://content.example.com:8443/cdn/html5-common/ourgames.json");
-    EXPECT_EQ(Config::GAME_BANNER_ADDRESS, "https://content.example.com:8443/cdn/html5-common/GameBanner.json");
+    EXPECT_EQ(Config::GAME_BANNER_ADDRESS,
+              "https://content.example.com:8443/cdn/html5-common/GameBanner.json");
 
     std::string oldRoot = engine::Paths::AssetRoot();
     engine::Paths::SetAssetRoot("/opt/Zibbo Stack/자산");

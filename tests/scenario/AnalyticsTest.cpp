@@ -29,7 +29,8 @@ public:
 std::vector<json> FileLines(const std::filesystem::path& file) {
     std::ifstream in(file);
     std::vector<json> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(json::parse(line));
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(json::parse(line));
     return lines;
 }
 
@@ -60,7 +61,8 @@ TEST(Analytics, HomeOurGamesIsTracedAndWrittenToTheDataFolder) {
 }
 
 TEST(Analytics, TheAnalyticsFileSettingNamesAFileInTheDataFolder) {
-    auto settings = std::filesystem::temp_directory_path() / ("zibbo-analytics-" + std::to_string(::getpid()) + ".json");
+    auto settings =
+        std::filesystem::temp_directory_path() / ("zibbo-analytics-" + std::to_string(::getpid()) + ".json");
     std::ofstream(settings) << R"({"analytics_file": "logs/events.jsonl"})";
     {
         GameHarness game([&](Options& o) { o.settingsFile = settings.string(); });

@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/net/HttpClientFake.h"
+#include "engine/net/Url.h"
 #include "play/PlayScene.h"
 #include "services/NetManager.h"
 #include "support/GameHarness.h"
@@ -12,8 +13,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
+#include <unistd.h>
 
 namespace {
 
@@ -53,7 +57,9 @@ public:
             if (!r->IsDone()) http.FailRequest(r->Url(), "not part of this test");
     }
 
-    static std::string Url(const std::string& name) { return "https://content.test/cdn/html5-common/" + name; }
+    static std::string Url(const std::string& name) {
+        return "https://content.test/cdn/html5-common/" + name;
+    }
     static double Now() { return engine::Time::GameTime(); }
 
     void Get(const std::string& name, bool withErrorCallback = true, bool isLoadingUI = false) {
@@ -84,7 +90,9 @@ public:
     }
     std::vector<json> CommErrors() const {
         return game.Matching(
-            {{"ev", "dialog"}, {"title", ""}, {"message", GameManager::Instance().GetLanguageText(LanguageTextType::COMM_ERR)}});
+            {{"ev", "dialog"},
+             {"title", ""},
+             {"message", GameManager::Instance().GetLanguageText(LanguageTextType::COMM_ERR)}});
     }
 };
 
@@ -96,7 +104,7 @@ TEST(NetRunner, LooksOnceASecondUntilTheNinthAndTimesOutAtTheTenth) {
     NetGame g;
     struct Case {
         std::string name;
-        std::optional<double> answerAt; // game seconds after the start; absent: never
+        std::optional<double> answerAt;  // game seconds after the start; absent: never
         std::optional<double> handledAt; // when the success callback runs; absent: time-out at 10 s
     } cases[] = {
         {"ready.json", 0.0, kFrame}, // done before the first look: handled on the next frame
@@ -107,7 +115,8 @@ TEST(NetRunner, LooksOnceASecondUntilTheNinthAndTimesOutAtTheTenth) {
         {"never.json", std::nullopt, std::nullopt},
     };
     g.http.SetAutoResponse(NetGame::Url("ready.json"), "ready");
-    for (auto& c : cases) g.Get(c.name);
+    for (auto& c : cases)
+        g.Get(c.name);
     for (int tenth = 1; tenth <= 120; ++tenth) {
         g.RunTo("never.json", tenth / 10.0);
         for (auto& c : cases) {
@@ -173,6 +182,22 @@ TEST(NetRunner, ErrorsGoToTheErrorCallbackOrElseToTheAlert) {
     EXPECT_EQ(g.CommErrors().size(), 1u); // only the request without an error callback
 }
 
+TEST(NetRunner, PostSendsItsFormInOrderAndWaitsTheSameWay) {
+    NetGame g;
+    std::optional<std::string> answer;
+    NetManager::Instance().Post(NetGame::Url("submit"), {{"score", "12"}, {"name", "fox"}},
+                                [&](engine::HttpRequest& r) { answer = r.Text(); });
+    ASSERT_EQ(g.http.Requests().size() > 0, true);
+    auto& request = g.http.Requests().back();
+    EXPECT_EQ(request->Method(), "POST");
+    EXPECT_EQ(g.http.Forms().at(request.get()), (engine::HttpForm{{"score", "12"}, {"name", "fox"}}));
+    EXPECT_FALSE(
+        g.game.Matching({{"ev", "http"}, {"action", "post"}, {"url", NetGame::Url("submit")}}).empty());
+    g.http.Respond(NetGame::Url("submit"), "thanks");
+    g.game.Seconds(1.1);
+    EXPECT_EQ(answer, std::optional<std::string>("thanks"));
+}
+
 TEST(NetRunner, ThePauseScreenFreezesLooksAndTimeOut) {
     NetGame g;
     g.Get("paused.json");
@@ -217,4 +242,52 @@ TEST(NetRunner, TheLoadingIndicatorShowsWhileWaitingAndOnlyWhenAsked) {
     g.RunTo("quiet.json", 1.5);
     EXPECT_TRUE(g.outcomes["quiet.json"].success);
     EXPECT_TRUE(loading.ActiveSelf());
+}
+
+TEST(NetRunner, TheShippedClientIsPolledByTheFrameLoopAndQuitCancelsWhatRuns) {
+    auto folder = std::filesystem::temp_directory_path() / ("zibbo net " + std::to_string(::getpid()) + " é");
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "ourgames.json") << R"({"games": []})";
+    std::optional<std::string> text;
+    {
+        GameHarness game;
+        ASSERT_TRUE(game.RunToHome());
+        NetManager::Instance().Get(engine::FileUrl((folder / "ourgames.json").string()),
+                                   [&](engine::HttpRequest& r) { text = r.Text(); });
+        game.Seconds(1.1);
+        EXPECT_EQ(text, std::optional<std::string>(R"({"games": []})"));
+    }
+    std::filesystem::remove_all(folder);
+
+    std::shared_ptr<engine::HttpRequest> running;
+    {
+        InstalledHttp http;
+        GameHarness game;
+        ASSERT_TRUE(game.RunToHome());
+        running = engine::HttpClient::Current().Get("https://content.test/slow.json");
+    }
+    ASSERT_TRUE(running->IsDone());
+    EXPECT_EQ(running->Error(), std::optional<std::string>("cancelled"));
+}
+
+TEST(NetRunner, ACancelledRequestCallsNothingAndShowsNoAlert) {
+    NetGame g;
+    int calls = 0;
+    auto& runner = NetManager::Instance();
+    auto answered = runner.Get(
+        NetGame::Url("answered.json"), [&](engine::HttpRequest&) { ++calls; },
+        [&](const std::string&) { ++calls; });
+    auto forgotten = runner.Get(
+        NetGame::Url("forgotten.json"), [&](engine::HttpRequest&) { ++calls; }, nullptr, false,
+        [&] { ++calls; });
+    g.game.Frames(3);
+    runner.Cancel(answered);
+    runner.Cancel(forgotten);
+    g.http.Respond(NetGame::Url("answered.json"), "{}");
+    g.game.Seconds(12);
+    EXPECT_EQ(calls, 0);
+    EXPECT_TRUE(g.CommErrors().empty());
+    EXPECT_TRUE(g.Timeouts("forgotten.json").empty());
+    EXPECT_EQ(runner.Waiting(), 0);
+    runner.Cancel(answered); // again: nothing
 }

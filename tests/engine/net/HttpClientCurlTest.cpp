@@ -1,10 +1,12 @@
 // The shipped web client against a real HTTPS server on 127.0.0.1 with a certificate made for the
 // test, and against file:// URLs. Transfers are real, so the tests poll until the request is
 // done, bounded by a generous limit; what they check never depends on how long that took.
-#include "engine/core/Trace.h"
 #include "engine/net/HttpClientCurl.h"
-#include "engine/net/Url.h"
 #include "../storage/TempFolder.h"
+#include "engine/core/Trace.h"
+#include "engine/net/Url.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
 
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -35,7 +37,9 @@ bool PollUntilDone(engine::HttpClient& client, const std::vector<std::shared_ptr
     return allDone();
 }
 
-std::vector<unsigned char> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+std::vector<unsigned char> Bytes(const std::string& text) {
+    return {text.begin(), text.end()};
+}
 
 // A small PNG made with SDL_image.
 std::string PngOf(int w, int h) {
@@ -85,6 +89,17 @@ TEST(HttpFiles, FileUrlsWithSpacesAndNonAsciiLoadAndMissingFilesFail) {
     EXPECT_EQ(pic->Picture()->w, 3);
     EXPECT_EQ(pic->Picture()->h, 2);
     EXPECT_EQ(pic->Texture(), nullptr); // no renderer: nothing draws
+    {
+        auto renderer = engine::Renderer::Create(engine::RendererKind::Software, 64, 64);
+        ASSERT_NE(renderer, nullptr);
+        auto texture = pic->Texture();
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->Width(), 3);
+        EXPECT_EQ(texture->Height(), 2);
+        EXPECT_EQ(pic->Texture(), texture); // made once
+        EXPECT_EQ(big->Texture(), nullptr);
+        EXPECT_EQ(doc->Texture(), nullptr);
+    }
 
     EXPECT_FALSE(big->Error());
     EXPECT_FALSE(big->HasPicture());
@@ -105,12 +120,13 @@ TEST(HttpFiles, PictureSizeReadsHeadersAndRejectsOthers) {
     EXPECT_EQ(w, 16);
     EXPECT_EQ(h, 288);
     // JPEG: an APP0 segment, then a baseline frame header of 4097 x 3 pixels.
-    std::vector<unsigned char> jpeg = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x04, 0x00, 0x00,
-                                       0xFF, 0xC0, 0x00, 0x0B, 0x08, 0x00, 0x03, 0x10, 0x01};
+    std::vector<unsigned char> jpeg = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x04, 0x00, 0x00, 0xFF,
+                                       0xC0, 0x00, 0x0B, 0x08, 0x00, 0x03, 0x10, 0x01};
     ASSERT_TRUE(engine::PictureSize(jpeg, w, h));
     EXPECT_EQ(w, 4097);
     EXPECT_EQ(h, 3);
-    for (auto bad : {Bytes(""), Bytes("<html>"), Bytes("\x89PNG\r\n\x1a\n"), std::vector<unsigned char>{0xFF, 0xD8, 0xFF}})
+    for (auto bad : {Bytes(""), Bytes("<html>"), Bytes("\x89PNG\r\n\x1a\n"),
+                     std::vector<unsigned char>{0xFF, 0xD8, 0xFF}})
         EXPECT_FALSE(engine::PictureSize(bad, w, h));
 }
 
@@ -128,10 +144,11 @@ public:
     explicit LocalServer(const std::filesystem::path& folder) {
         m_cert = (folder / "cert.pem").string();
         std::string key = (folder / "key.pem").string();
-        std::string command = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout '" +
-                              key + "' -out '" + m_cert +
-                              "' -days 2 -subj /CN=localhost -addext subjectAltName=DNS:localhost,IP:127.0.0.1 "
-                              ">/dev/null 2>&1";
+        std::string command =
+            "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout '" + key +
+            "' -out '" + m_cert +
+            "' -days 2 -subj /CN=localhost -addext subjectAltName=DNS:localhost,IP:127.0.0.1 "
+            ">/dev/null 2>&1";
         m_ok = std::system(command.c_str()) == 0;
         if (!m_ok) return;
         m_server = std::make_unique<httplib::SSLServer>(m_cert.c_str(), key.c_str());
@@ -152,12 +169,19 @@ public:
     }
     bool Ok() const { return m_ok; }
     const std::string& Cert() const { return m_cert; }
-    std::string Url(const std::string& path) const { return "https://127.0.0.1:" + std::to_string(m_port) + path; }
+    std::string Url(const std::string& path) const {
+        return "https://127.0.0.1:" + std::to_string(m_port) + path;
+    }
 
 private:
     void Routes(httplib::SSLServer& s) {
-        s.Get("/hello", [](const httplib::Request&, httplib::Response& r) { r.set_content("hello web", "text/plain"); });
-        s.Get("/missing", [](const httplib::Request&, httplib::Response& r) { r.status = 404; r.set_content("no", "text/plain"); });
+        s.Get("/hello", [](const httplib::Request&, httplib::Response& r) {
+            r.set_content("hello web", "text/plain");
+        });
+        s.Get("/missing", [](const httplib::Request&, httplib::Response& r) {
+            r.status = 404;
+            r.set_content("no", "text/plain");
+        });
         s.Get("/broken", [](const httplib::Request&, httplib::Response& r) { r.status = 500; });
         s.Get("/cap", [](const httplib::Request&, httplib::Response& r) {
             r.set_content(std::string(8u << 20, 'x'), "application/octet-stream");
@@ -167,16 +191,22 @@ private:
         });
         s.Get("/loop", [](const httplib::Request&, httplib::Response& r) { r.set_redirect("/loop"); });
         s.Get("/moved", [](const httplib::Request&, httplib::Response& r) { r.set_redirect("/hello"); });
-        s.Get("/tofile", [](const httplib::Request&, httplib::Response& r) { r.set_redirect("file:///etc/hostname"); });
+        s.Get("/tofile",
+              [](const httplib::Request&, httplib::Response& r) { r.set_redirect("file:///etc/hostname"); });
+        s.Get("/downgrade", [this](const httplib::Request&, httplib::Response& r) {
+            r.set_redirect("http://127.0.0.1:" + std::to_string(m_port) + "/hello");
+        });
         s.Post("/form", [](const httplib::Request& q, httplib::Response& r) {
-            r.set_content(q.get_param_value("name") + "|" + q.get_param_value("note") + "|" + q.body, "text/plain");
+            r.set_content(q.get_param_value("name") + "|" + q.get_param_value("note") + "|" + q.body,
+                          "text/plain");
         });
         // Answers "together" only once three requests wait here at the same time.
         s.Get("/gate", [this](const httplib::Request&, httplib::Response& r) {
             std::unique_lock lock(m_mutex);
             ++m_arrived;
             m_wake.notify_all();
-            bool together = m_wake.wait_for(lock, std::chrono::seconds(10), [this] { return m_arrived >= 3 || m_stopping; });
+            bool together = m_wake.wait_for(lock, std::chrono::seconds(10),
+                                            [this] { return m_arrived >= 3 || m_stopping; });
             r.set_content(together && m_arrived >= 3 ? "together" : "alone", "text/plain");
         });
         // Never answers until the server stops.
@@ -222,8 +252,8 @@ TEST_F(HttpsTest, AnswersStatusesAndLimits) {
     HttpClientCurl client(settings);
     struct Case {
         std::string path;
-        std::optional<std::string> text;  // the answer, when it succeeds
-        std::string errorHas;             // a part of the error text, when it fails
+        std::optional<std::string> text; // the answer, when it succeeds
+        std::string errorHas;            // a part of the error text, when it fails
     } cases[] = {
         {"/hello", "hello web", ""},
         {"/moved", "hello web", ""},
@@ -231,10 +261,12 @@ TEST_F(HttpsTest, AnswersStatusesAndLimits) {
         {"/broken", std::nullopt, "HTTP status 500"},
         {"/overcap", std::nullopt, "larger than 8 MB"},
         {"/loop", std::nullopt, "redirect"},
-        {"/tofile", std::nullopt, "curl error"},
+        {"/tofile", std::nullopt, "curl error 1)"}, // protocol refused
+        {"/downgrade", std::nullopt, "curl error 1)"},
     };
     std::vector<std::shared_ptr<HttpRequest>> requests;
-    for (auto& c : cases) requests.push_back(client.Get(server.Url(c.path)));
+    for (auto& c : cases)
+        requests.push_back(client.Get(server.Url(c.path)));
     auto atCap = client.Get(server.Url("/cap"));
     requests.push_back(atCap);
     ASSERT_TRUE(PollUntilDone(client, requests));
@@ -282,14 +314,17 @@ TEST_F(HttpsTest, WithoutTheCertificateTlsFailsAndPlainHttpAndOtherSchemesAreRef
     ASSERT_TRUE(tls->Error());
     EXPECT_NE(tls->Error()->find("curl error 60"), std::string::npos) << *tls->Error();
     EXPECT_TRUE(tls->Text().empty());
-    for (auto& r : {plain, ftp, scp}) EXPECT_TRUE(r->Error()) << r->Url();
-    EXPECT_NE(ftp->Error()->find("curl error 1)"), std::string::npos) << *ftp->Error(); // unsupported protocol
+    for (auto& r : {plain, ftp, scp})
+        EXPECT_TRUE(r->Error()) << r->Url();
+    EXPECT_NE(ftp->Error()->find("curl error 1)"), std::string::npos)
+        << *ftp->Error(); // unsupported protocol
 }
 
 TEST_F(HttpsTest, RequestsRunSideBySideAndFormsArePosted) {
     HttpClientCurl client(settings);
     std::vector<std::shared_ptr<HttpRequest>> gate;
-    for (int i = 0; i < 3; ++i) gate.push_back(client.Get(server.Url("/gate")));
+    for (int i = 0; i < 3; ++i)
+        gate.push_back(client.Get(server.Url("/gate")));
     auto post = client.Post(server.Url("/form"), {{"name", "Zibbo Stack"}, {"note", "a&b=c é"}});
     EXPECT_EQ(client.Running(), 4u);
     auto all = gate;
@@ -302,7 +337,8 @@ TEST_F(HttpsTest, RequestsRunSideBySideAndFormsArePosted) {
     ASSERT_FALSE(post->Error()) << *post->Error();
     EXPECT_EQ(post->Text(), "Zibbo Stack|a&b=c é|name=Zibbo%20Stack&note=a%26b%3Dc%20%C3%A9");
     int posts = 0;
-    for (auto& e : http) posts += e["action"] == "post";
+    for (auto& e : http)
+        posts += e["action"] == "post";
     EXPECT_EQ(posts, 1);
 }
 
@@ -310,7 +346,8 @@ TEST_F(HttpsTest, AbortAndCancelStopRunningTransfers) {
     auto client = std::make_unique<HttpClientCurl>(settings);
     auto aborted = client->Get(server.Url("/hang"));
     auto cancelled = client->Get(server.Url("/hang"));
-    for (int i = 0; i < 20; ++i) client->Poll();
+    for (int i = 0; i < 20; ++i)
+        client->Poll();
     aborted->Abort();
     EXPECT_TRUE(aborted->IsDone());
     EXPECT_EQ(aborted->Error(), std::optional<std::string>("aborted"));

@@ -26,4 +26,7 @@ public:
     static inline std::string OURGAME_ADDRESS;
     static inline std::string GAME_BANNER_ADDRESS;
     static inline std::string LEADERBOARD_STRING = "CgkI7rXk3ZoQEAIQAQ";
+    // This game's own application identifier (package name): its own entry in the content
+    // server's documents is never listed or shown.
+    static inline std::string APPLICATION_ID = "com.pemblequist.zibbostack";
 };

@@ -228,6 +228,7 @@ void GameSettings::Apply() const {
     engine::HttpClient::SetDefaultSettings(http);
     engine::Analytics::SetDefaultFile(analyticsFile);
     Config::LEADERBOARD_STRING = leaderboardId;
+    Config::APPLICATION_ID = applicationId;
     EncryptPlayerPrefs::SetTextKey(encryptKey);
     AdNetworkManager::APP_ID = adAppId;
     AdNetworkManager::APPLICATION_ID = applicationId;

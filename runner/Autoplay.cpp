@@ -11,6 +11,8 @@
 #include "engine/ui/UI.h"
 #include "play/PlayScene.h"
 #include "play/Player.h"
+#include "services/GameBannerPopup.h"
+#include "services/NetManager.h"
 #include "play/ZibboItem.h"
 
 #include <algorithm>
@@ -83,6 +85,17 @@ void Autoplay::BeforeFrame() {
 }
 
 void Autoplay::UpdateHome(PlayScene& scene, double inState) {
+    // The banner of our other games may come up first (its document is fetched on HOME): wait
+    // for it, look at it for a moment, then close it.
+    if (auto* net = engine::GameObject::FindObjectOfType<NetManager>(); net && net->Waiting() > 0 && inState < RESULT_TIMEOUT)
+        return;
+    if (GameBannerPopup* banner = scene.m_gameBannerPopup;
+        banner && banner->GetGameObject().ActiveSelf() && inState < RESULT_TIMEOUT) {
+        if (!banner->IsWindowOpen()) return m_bannerSince = -1, void();
+        if (m_bannerSince < 0) m_bannerSince = engine::Time::UnscaledTime();
+        if (engine::Time::UnscaledTime() - m_bannerSince >= BANNER_LOOK) banner->OnTouchButton("CLOSE");
+        return;
+    }
     if (inState < HOME_WAIT) return;
     if (SceneHasButton("START"))
         PressActive("START");

@@ -21,6 +21,7 @@ public:
     static constexpr double RESTART_WAIT = 2.0;    // seconds after game over before restarting
     static constexpr double RESULT_TIMEOUT = 15.0; // give up waiting for the result screen
     static constexpr double AD_WAIT = 1.0;         // seconds a house ad stays before the bot closes it
+    static constexpr double BANNER_LOOK = 1.0;     // seconds the open banner is looked at before CLOSE
 
     // `accuracy` 0..1 (clamped): 1 taps dead over the top piece, lower values miss by more.
     explicit Autoplay(float accuracy);
@@ -48,4 +49,5 @@ private:
     float m_aimOffset = 0;
     bool m_restartAsked = false;
     double m_adSince = -1; // unscaled time the shown ad appeared, -1 = none up
+    double m_bannerSince = -1; // unscaled time the banner's window was seen open, or -1
 };

@@ -11,6 +11,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "scenes/ContentUI.h"
 #include "scenes/PlaySceneRefs.h"
 #include "scenes/SharePanel.h"
 #include "screens/Blink.h"
@@ -251,7 +252,7 @@ void BuildPlayUI(PlaySceneRefs& refs) {
     refs.pauseUI = BuildPausePanel(canvas);
     BuildLeaderboardPanel(canvas);
     // Our other games and the share screen open over whichever panel asked for them.
-    auto& ourGames = GameObject::Create("OurGamesUI", &canvas).AddComponent<OurGamesUI>();
+    auto& ourGames = BuildOurGamesUI(canvas);
     auto& share = BuildSharePanel(canvas);
     refs.homePanel->m_ourGameUI = &ourGames;
     refs.gameOverUI->m_ourGameUI = &ourGames;
@@ -259,7 +260,7 @@ void BuildPlayUI(PlaySceneRefs& refs) {
     refs.loadingUI = &GameObject::Create("LoadingUI", &canvas);
     refs.loadingUI->SetActive(false);
     BuildLoadingUI(*refs.loadingUI);
-    refs.gameBannerPopup = &GameObject::Create("GameBannerPopup").AddComponent<GameBannerPopup>();
+    refs.gameBannerPopup = &BuildGameBannerPopup(canvas);
 
     LeaderboardPanel::InstallScreen();
 }

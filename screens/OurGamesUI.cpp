@@ -1,7 +1,158 @@
 #include "screens/OurGamesUI.h"
 
+#include "core/AlertManager.h"
+#include "core/Config.h"
+#include "core/GameManager.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
 #include "engine/core/Trace.h"
+#include "engine/net/HttpClient.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "screens/OurGameItem.h"
+#include "screens/PopupCurve.h"
+#include "screens/ScrollView.h"
+#include "services/ImageCache.h"
+#include "services/NetManager.h"
+
+#include <algorithm>
+
+void OurGamesUI::Start() {
+    GetGameObject().SetActive(false);
+    m_started = true;
+}
+
+void OurGamesUI::OnEnable() {
+    if (m_started) m_trace.SetShown(true);
+}
+
+void OurGamesUI::OnDisable() {
+    m_trace.SetShown(false);
+    if (m_started) GameManager::Instance().AllSaveData();
+}
 
 void OurGamesUI::ShowOurGamesUI() {
-    engine::Trace::Emit("panel", {{"name", "ourgames"}, {"shown", true}});
+    // Shown again while up (scripted presses reach buttons behind the backdrop): it starts over,
+    // and whatever the earlier fetch brings is ignored.
+    GetGameObject().SetActive(false);
+    GetGameObject().SetActive(true);
+    m_ourGamesObj->SetActive(false);
+    m_gameScrollView->RemoveAllItem();
+    m_firstRow = 0;
+    LayoutRows();
+    const int fetch = ++m_fetch;
+    auto current = [this, fetch, life = std::weak_ptr<int>(m_life)] { return !life.expired() && fetch == m_fetch; };
+    NetManager::Instance().Get(
+        Config::OURGAME_ADDRESS,
+        [this, current](engine::HttpRequest& request) {
+            if (current()) OnSuccess(request);
+        },
+        [this, current](const std::string&) {
+            if (current()) OnError();
+        },
+        true,
+        // The runner has shown its alert: nothing will fill the list, so it must not stay up.
+        [this, current] {
+            if (current()) GetGameObject().SetActive(false);
+        });
+    m_descText->SetText(GameManager::Instance().GetLanguageText(LanguageTextType::COMM_MOREGAMES));
+}
+
+void OurGamesUI::OnSuccess(engine::HttpRequest& request) {
+    auto document = OurgameJsonArray::Parse(request.Text());
+    if (!document) {
+        engine::Log::Info("ourgames.json is not a catalogue: " + request.Url());
+        OnError();
+        return;
+    }
+    m_ourgameJsonArray = std::move(*document);
+    StartCoroutine(CAddItems());
+}
+
+void OurGamesUI::OnError() {
+    AlertManager::Instance().ShowDialog("", GameManager::Instance().GetLanguageText(LanguageTextType::COMM_ERR),
+                                        AlertType::OK, nullptr, nullptr);
+    GetGameObject().SetActive(false);
+}
+
+engine::Task OurGamesUI::CAddItems() {
+    engine::Transform& content = m_gameScrollView->m_contentTr->GetTransform();
+    // Every entry, the last one included.
+    for (const OurgameJson& entry : m_ourgameJsonArray.games) {
+        if (entry.aosBundleID == Config::APPLICATION_ID) continue;
+        OurGameItem& item = m_itemPf(content);
+        m_gameScrollView->AddItem(item.GetGameObject());
+        item.SetItem(entry);
+        LayoutRows();
+        if (entry.imagePath.empty()) continue;
+
+        const std::string url = ImageCache::Resolve(Config::SERVER_ADDRESS, entry.imagePath);
+        const ImageCache::Lookup lookup = ImageCache::Find(url, url);
+        std::shared_ptr<engine::HttpRequest> www = engine::HttpClient::Current().Get(lookup.url);
+        while (!www->IsDone()) co_await engine::NextFrame{};
+        if (!www->Error() && www->Picture()) {
+            if (!lookup.isFile && lookup.file) ImageCache::Store(*www->Picture(), *lookup.file);
+            item.SetImage(ImageCache::PictureSprite(*www));
+        }
+    }
+    m_ourGamesObj->SetActive(true);
+    co_await engine::NextFrame{};
+}
+
+void OurGamesUI::OnTouchButton(const std::string& name) {
+    engine::Trace::Emit("button", {{"panel", "ourgames"}, {"name", name}});
+    GameManager::Instance().PlaySound(Sound::BTN_COMMON, false);
+    if (name == "CLOSE") m_popupCurve->ClosePopup();
+}
+
+void OurGamesUI::ScrollTo(int first) {
+    const int rows = m_gameScrollView->GetChildCount();
+    m_firstRow = std::clamp(first, 0, std::max(0, rows - kVisibleRows));
+    LayoutRows();
+}
+
+void OurGamesUI::LayoutRows() {
+    const int rows = m_gameScrollView->GetChildCount();
+    for (int i = 0; i < rows; ++i) {
+        engine::GameObject* row = m_gameScrollView->GetItem(i);
+        const int place = i - m_firstRow;
+        row->SetActive(place >= 0 && place < kVisibleRows);
+        if (auto* rect = row->GetComponent<engine::RectTransform>())
+            rect->SetAnchoredPosition({0, -kRowHeight * static_cast<float>(place)});
+    }
+    m_moreMark->SetActive(m_firstRow + kVisibleRows < rows);
+}
+
+void OurGamesUI::Update() {
+    FollowDrag();
+}
+
+void OurGamesUI::FollowDrag() {
+    if (engine::Input::TouchCount() == 0) {
+        // The lifting frame (when a row's click comes) is over.
+        m_dragging = m_scrolled = false;
+        return;
+    }
+    const engine::Touch& touch = engine::Input::GetTouch(0);
+    const float y = engine::Canvas::ScreenToCanvas(touch.position).y;
+    if (touch.phase == engine::TouchPhase::Began) {
+        m_dragging = m_ourGamesObj && m_ourGamesObj->ActiveSelf();
+        m_scrolled = false;
+        m_dragFromY = y;
+        return;
+    }
+    if (!m_dragging) return;
+    // A third of a row's drag moves the list by one row; the finger goes on from there.
+    const float step = kRowHeight / 3;
+    if (y - m_dragFromY >= step) {
+        ScrollTo(m_firstRow + 1);
+        m_dragFromY = y;
+        m_scrolled = true;
+    } else if (m_dragFromY - y >= step) {
+        ScrollTo(m_firstRow - 1);
+        m_dragFromY = y;
+        m_scrolled = true;
+    }
 }

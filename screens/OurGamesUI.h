@@ -1,9 +1,78 @@
 #pragma once
-// The list of our other games. For now it opens nothing: showing it only traces the panel
-// {"name":"ourgames","shown":true}, so the buttons that lead here can already be pressed.
+// The catalogue of our other games, opened by the OURGAMES buttons of the home and result
+// screens. Every opening clears the list, fetches ourgames.json through the web request runner
+// (with the loading indicator) and then fills one row per game, fetching the pictures one after
+// another through the picture cache (ImageCache); when every row is filled the window opens.
+// Every entry of the document is listed except the one of this game itself; a picture given as a
+// relative path is read from the document's folder. Rows beyond the window's four scroll in by
+// dragging, a row at a time. A press on a row that scrolled the list opens nothing.
+//
+// A fetch that fails, times out or brings a document that is not a catalogue (not JSON, no
+// `games`) shows the communication-error alert and hides the catalogue. Its backdrop takes every
+// touch, so nothing behind it is pressed. Hiding it (however that happens) saves all data.
+// Starts hidden. Traces the panel "ourgames" when it is shown (at once, while loading) and hidden.
 #include "engine/core/Component.h"
+#include "engine/core/Coroutine.h"
+#include "screens/PanelTrace.h"
+#include "services/ContentJson.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace engine {
+class GameObject;
+class HttpRequest;
+class Text;
+class Transform;
+} // namespace engine
+class OurGameItem;
+class PopupCurve;
+class ScrollView;
 
 class OurGamesUI : public engine::Component {
 public:
+    static constexpr float kRowHeight = 207; // canvas units from one row to the next
+    static constexpr int kVisibleRows = 4;
+
     void ShowOurGamesUI();
+    // Every press clicks first; "CLOSE" closes the window.
+    void OnTouchButton(const std::string& name);
+    // True while the touch that is lifting scrolled the list: its row must not open.
+    bool Scrolled() const { return m_scrolled; }
+    // Scrolls so that row `first` is the top one (clamped to the list).
+    void ScrollTo(int first);
+    int FirstRow() const { return m_firstRow; }
+
+    ScrollView* m_gameScrollView = nullptr;                    // set in the scene
+    std::function<OurGameItem&(engine::Transform&)> m_itemPf;  // set in the scene: makes one row
+    engine::GameObject* m_ourGamesObj = nullptr;               // set in the scene: the window
+    engine::Text* m_descText = nullptr;                        // set in the scene: the heading
+    PopupCurve* m_popupCurve = nullptr;                        // set in the scene
+    engine::GameObject* m_moreMark = nullptr;                  // set in the scene: "more below"
+    OurgameJsonArray m_ourgameJsonArray;
+
+protected:
+    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+
+private:
+    void OnSuccess(engine::HttpRequest& request);
+    void OnError();
+    engine::Task CAddItems();
+    void LayoutRows();
+    void FollowDrag();
+
+    // Expires with this component: the web request runner outlives the play scene, so its
+    // callbacks check it before touching this panel.
+    std::shared_ptr<int> m_life = std::make_shared<int>(0);
+    PanelTrace m_trace{"ourgames"};
+    bool m_started = false;
+    int m_fetch = 0; // counts the openings; only the latest one's answer is used
+    int m_firstRow = 0;
+    bool m_scrolled = false;
+    bool m_dragging = false;
+    float m_dragFromY = 0; // canvas y where the current drag step began
 };

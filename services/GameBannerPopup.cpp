@@ -1,3 +1,103 @@
 #include "services/GameBannerPopup.h"
 
+#include "core/Config.h"
+#include "core/GameManager.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Trace.h"
+#include "engine/net/HttpClient.h"
+#include "engine/platform/UrlOpener.h"
+#include "engine/ui/Image.h"
+#include "play/PlayScene.h"
+#include "screens/PopupCurve.h"
+#include "services/ImageCache.h"
+#include "services/NetManager.h"
 
+void GameBannerPopup::Start() {
+    GetGameObject().SetActive(false);
+}
+
+void GameBannerPopup::OnDisable() {
+    m_trace.SetShown(false);
+    if (m_backdrop) m_backdrop->SetActive(false);
+}
+
+bool GameBannerPopup::IsWindowOpen() const {
+    return m_popupCurve->GetGameObject().ActiveSelf() && !m_popupCurve->IsClosing();
+}
+
+void GameBannerPopup::ShowGameBannerPopup() {
+    if (GameManager::Instance().IsGameBannerPopup()) return;
+    NetManager::Instance().Get(
+        Config::GAME_BANNER_ADDRESS,
+        [this, life = std::weak_ptr<int>(m_life)](engine::HttpRequest& request) {
+            if (!life.expired()) OnSuccess(request);
+        },
+        [](const std::string&) {}, false);
+}
+
+std::vector<const GameBannerJson*> GameBannerPopup::Eligible(const GameBannerJsonArray& document) {
+    std::vector<const GameBannerJson*> out;
+    for (const GameBannerJson& entry : document.games) // every entry, the last one included
+        if (entry.aosBundleID != Config::APPLICATION_ID && entry.isActive) out.push_back(&entry);
+    return out;
+}
+
+void GameBannerPopup::OnSuccess(engine::HttpRequest& request) {
+    auto document = GameBannerJsonArray::Parse(request.Text());
+    if (!document) {
+        engine::Log::Info("GameBanner.json is not a banner document: " + request.Url());
+        return;
+    }
+    m_gameBannerJsonArray = std::move(*document);
+    // The player has started the round meanwhile: the banner would cover it (next HOME, then).
+    if (PlayScene::Instance().GetPlayState() != PlayState::HOME) return;
+    if (!m_gameBannerJsonArray.isActive) return;
+    GetGameObject().SetActive(true);
+    StartCoroutine(CSetGameBanner());
+}
+
+engine::Task GameBannerPopup::CSetGameBanner() {
+    const std::vector<const GameBannerJson*> bannerList = Eligible(m_gameBannerJsonArray);
+    if (bannerList.empty()) {
+        GetGameObject().SetActive(false);
+        co_return;
+    }
+    const int index = engine::Random::Range(0, static_cast<int>(bannerList.size()));
+    const GameBannerJson& picked = *bannerList[static_cast<std::size_t>(index)];
+    m_landingPageURL = picked.landingPageURL;
+    if (picked.imagePath.empty()) {
+        // Nothing to show: hidden again, so the next HOME tries once more.
+        GetGameObject().SetActive(false);
+        co_return;
+    }
+
+    const std::string url = ImageCache::Resolve(Config::SERVER_ADDRESS, picked.imagePath);
+    const ImageCache::Lookup lookup = ImageCache::Find(picked.imagePath, url);
+    std::shared_ptr<engine::HttpRequest> www = engine::HttpClient::Current().Get(lookup.url);
+    while (!www->IsDone()) co_await engine::NextFrame{};
+    const bool home = PlayScene::Instance().GetPlayState() == PlayState::HOME;
+    if (home && !www->Error() && www->Picture()) {
+        if (!lookup.isFile && lookup.file) ImageCache::Store(*www->Picture(), *lookup.file);
+        m_gameBannerImage->SetSprite(ImageCache::PictureSprite(*www));
+        m_gameBannerImage->SetNativeSize();
+        m_backdrop->SetActive(true);
+        m_popupCurve->GetGameObject().SetActive(true);
+        m_trace.SetShown(true);
+        GameManager::Instance().SetIsGameBannerPopup(true);
+    } else {
+        GetGameObject().SetActive(false);
+    }
+    co_await engine::NextFrame{};
+}
+
+void GameBannerPopup::OnTouchButton(const std::string& name) {
+    engine::Trace::Emit("button", {{"panel", "banner"}, {"name", name}});
+    GameManager::Instance().PlaySound(Sound::BTN_COMMON, false);
+    if (name == "CLOSE") {
+        m_popupCurve->ClosePopup();
+    } else if (name == "LANDING") {
+        engine::UrlOpener::Open(m_landingPageURL);
+    }
+}

@@ -17,9 +17,16 @@
 
 namespace engine {
 
+struct HouseAdPick {
+    std::string pictureUrl;
+    std::string landingUrl;
+};
+
 struct HouseAdState {
     HouseAdOptions options;
     std::mt19937 random;
+    // What the document offers, read once per run: later loads only fetch a picture.
+    std::optional<std::vector<HouseAdPick>> entries;
 };
 
 namespace {
@@ -55,19 +62,15 @@ bool SafeRelativePath(const std::string& path) {
            !path.ends_with("/..");
 }
 
-struct Pick {
-    std::string pictureUrl;
-    std::string landingUrl;
-};
+using Pick = HouseAdPick;
 
-// One eligible entry of the document, drawn from the network's own generator; none when the
-// document is off, malformed or lists nothing we may show.
-std::optional<Pick> PickEntry(HouseAdState& state, const std::string& text) {
+// The entries we may show: active, not this game, a plain picture path. None of a switched-off
+// document; no value for one that is not such a document (not JSON, no "games" array).
+std::optional<std::vector<Pick>> Eligible(const HouseAdState& state, const std::string& text) {
     auto doc = nlohmann::json::parse(text, nullptr, false);
-    if (!doc.is_object() || doc.value("isActive", false) != true || !doc.contains("games") ||
-        !doc["games"].is_array())
-        return std::nullopt;
+    if (!doc.is_object() || !doc.contains("games") || !doc["games"].is_array()) return std::nullopt;
     std::vector<Pick> eligible;
+    if (doc.value("isActive", false) != true) return eligible;
     const std::string& url = state.options.documentUrl;
     std::string base = url.substr(0, url.rfind('/') + 1);
     for (const auto& game : doc["games"]) {
@@ -83,9 +86,7 @@ std::optional<Pick> PickEntry(HouseAdState& state, const std::string& text) {
         if (!SafeRelativePath(image)) continue;
         eligible.push_back({base + image, field("landingPageURL")});
     }
-    if (eligible.empty()) return std::nullopt;
-    std::uniform_int_distribution<std::size_t> draw(0, eligible.size() - 1);
-    return eligible[draw(state.random)];
+    return eligible;
 }
 
 class HouseAd : public Ad {
@@ -102,13 +103,11 @@ public:
     void LoadAd() override {
         if (m_destroyed) return;
         Drop();
-        if (m_state->options.documentUrl.empty()) {
-            Post(AdEvent::FailedToLoad);
-        } else {
-            m_phase = Phase::Document;
-            m_request = HttpClient::Current().Get(m_state->options.documentUrl);
-        }
         EnsureDriver();
+        if (m_state->options.documentUrl.empty()) return Fail("no promotion document");
+        if (m_state->entries) return FetchPicture();
+        m_phase = Phase::Document;
+        m_request = HttpClient::Current().Get(m_state->options.documentUrl);
     }
 
     bool IsLoaded() const override { return m_phase == Phase::Loaded && m_picture; }
@@ -192,6 +191,16 @@ private:
         m_link.reset();
     }
 
+    // One entry drawn from the network's own generator, and its picture asked for.
+    void FetchPicture() {
+        const std::vector<Pick>& entries = *m_state->entries;
+        if (entries.empty()) return Fail("the promotion document offers nothing to show");
+        std::uniform_int_distribution<std::size_t> draw(0, entries.size() - 1);
+        m_pick = entries[draw(m_state->random)];
+        m_phase = Phase::Picture;
+        m_request = HttpClient::Current().Get(m_pick.pictureUrl);
+    }
+
     void Fail(const std::string& why) {
         Log::Info("house ad: " + why);
         m_request.reset();
@@ -203,12 +212,9 @@ private:
         auto request = std::exchange(m_request, nullptr);
         if (request->Error()) return Fail(*request->Error());
         if (m_phase == Phase::Document) {
-            auto pick = PickEntry(*m_state, request->Text());
-            if (!pick) return Fail("the promotion document offers nothing to show");
-            m_pick = *pick;
-            m_phase = Phase::Picture;
-            m_request = HttpClient::Current().Get(m_pick.pictureUrl);
-            return;
+            m_state->entries = Eligible(*m_state, request->Text());
+            if (!m_state->entries) return Fail("the promotion document is not one");
+            return FetchPicture();
         }
         const SDL_Surface* picture = request->Picture();
         if (!picture) return Fail("unreadable picture " + request->Url());

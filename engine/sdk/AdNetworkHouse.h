@@ -3,8 +3,8 @@
 // picture of one of our games: the banner pictures of the active entries of the promotion
 // document (GameBanner.json: {"isActive", "games": [{"isActive", "imagePath", "aosBundleID",
 // "landingPageURL", ...}]}, picture paths relative to the document's folder), an entry for this
-// very game left out. Each load fetches the document and one picture straight through the HTTP
-// client; the pick is drawn from the network's own generator, so the game's shared random
+// very game left out. The document is read once per run (until it has been read, each load asks
+// for it again) and each load fetches one picture, straight through the HTTP client; the pick is drawn from the network's own generator, so the game's shared random
 // sequence is never touched. An ad counts as loaded once its picture is decoded in memory; any
 // failure (no document, no eligible entry, a bad picture) is a FailedToLoad, nothing more.
 //

@@ -99,9 +99,20 @@ struct Setup {
     std::string document;
 };
 
+// Without house ads: a network whose ads stay loading, touching neither the web nor any generator.
+struct NoAds {
+    explicit NoAds(bool active) {
+        if (!active) return;
+        auto fake = std::make_unique<engine::AdNetworkFake>();
+        fake->loads = engine::AdNetworkFake::LoadOutcome::Pending;
+        engine::AdNetwork::Install(std::move(fake));
+    }
+};
+
 struct AdsGame {
-    explicit AdsGame(bool serve, int eligible = 1, std::function<void(Options&)> more = {})
-        : setup(serve, eligible),
+    explicit AdsGame(bool serve, int eligible = 1, std::function<void(Options&)> more = {},
+                     bool houseAds = true)
+        : setup(serve, eligible), noAds(!houseAds),
           s(std::make_unique<engine::GameServicesLocal>(), setup.Configure(std::move(more))) {}
 
     // Back to HOME in a freshly loaded play scene.
@@ -117,6 +128,7 @@ struct AdsGame {
     }
 
     Setup setup;
+    NoAds noAds;
     ScreensGame s;
 };
 
@@ -187,11 +199,18 @@ TEST(Ads, AnInterstitialNotLoadedGivesTheCommunicationAlertAndTheResultAtOnce) {
 }
 
 TEST(Ads, TheNetworksOwnGeneratorLeavesTheSeededRoundAlone) {
-    // The same seeded round played with ads picked from three games and with no ads at all.
-    auto play = [](bool serve) {
-        AdsGame g(serve, 3);
+    // The same seeded round, the same content served, played with house ads picked from three
+    // games and with no house ads at all.
+    auto play = [](bool houseAds) {
+        AdsGame g(true, 3, {}, houseAds);
         g.s.game.Frames(3);
-        EXPECT_EQ(g.s.game.Matching({{"ev", "ad"}, {"action", "loaded"}}).size(), serve ? 1u : 0u);
+        EXPECT_EQ(g.s.game.Matching({{"ev", "ad"}, {"action", "loaded"}}).size(), houseAds ? 1u : 0u);
+        // The banner of our games opens on this HOME in both runs; it is closed the same way.
+        if (g.s.game.RunUntil({{"ev", "panel"}, {"name", "banner"}, {"shown", true}}, 3, true)) {
+            g.s.game.Seconds(0.5);
+            EXPECT_TRUE(g.s.game.PressButton("CLOSE"));
+            g.s.game.Seconds(0.5);
+        }
         g.s.StartRound();
         for (int i = 0; i < 8; ++i) {
             g.s.game.Tap(320, 600);
@@ -199,7 +218,7 @@ TEST(Ads, TheNetworksOwnGeneratorLeavesTheSeededRoundAlone) {
         }
         std::vector<json> made;
         for (auto e : g.s.game.EventsOf("piece_made"))
-            made.push_back({e["type"], e["f"]});
+            made.push_back({e["type"], e["f"], e["x"]});
         return made;
     };
     auto withAds = play(true);

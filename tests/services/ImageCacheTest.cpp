@@ -1,0 +1,108 @@
+// The picture cache and the content documents take outside input: which names may become files
+// in the data folder, how pictures are written there, and which documents count as read.
+#include "engine/platform/Paths.h"
+#include "engine/storage/TempFolder.h"
+#include "services/ContentJson.h"
+#include "services/ImageCache.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+TEST(ImageCache, CachesOnlyPlainPictureNamesThatAreNotTheGamesOwnFiles) {
+    struct Case {
+        std::string imagePath;
+        std::optional<std::string> name;
+    } cases[] = {
+        {"https://cdn.test/a/b/moon.png", "moon.png"},
+        {"banner/moon_banner.JPG", "moon_banner.JPG"},
+        {"moon.jpeg", "moon.jpeg"},
+        {"https://cdn.test/a/", std::nullopt},     // empty
+        {"", std::nullopt},
+        {"https://cdn.test/.", std::nullopt},
+        {"https://cdn.test/..", std::nullopt},
+        {"https://cdn.test/.hidden.png", std::nullopt},
+        {"https://cdn.test/a\\..\\b.png", std::nullopt},
+        {"https://cdn.test/c:b.png", std::nullopt},
+        {std::string("https://cdn.test/a\nb.png"), std::nullopt},
+        {std::string("https://cdn.test/a\x7f.png"), std::nullopt},
+        {"https://cdn.test/prefs.json", std::nullopt},
+        {"https://cdn.test/prefs.json.tmp", std::nullopt},
+        {"https://cdn.test/prefs.json.bad.2", std::nullopt},
+        {"https://cdn.test/leaderboard.json", std::nullopt},
+        {"https://cdn.test/screenShot.png", std::nullopt},
+        {"https://cdn.test/SCREENSHOT.PNG", std::nullopt},
+        {"https://cdn.test/screenShot.png.tmp", std::nullopt},
+        {"https://cdn.test/analytics.jsonl", std::nullopt},
+        {"https://cdn.test/notes.txt", std::nullopt}, // not a picture name
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.imagePath);
+        EXPECT_EQ(ImageCache::FileName(c.imagePath), c.name);
+    }
+}
+
+TEST(ImageCache, RelativePicturePathsAreReadFromTheDocumentsFolder) {
+    const std::string base = "file:///opt/my%20game/cdn/html5-common/";
+    EXPECT_EQ(ImageCache::Resolve(base, "ourgames/a.png"), base + "ourgames/a.png");
+    EXPECT_EQ(ImageCache::Resolve(base, "https://cdn.test/a.png"), "https://cdn.test/a.png");
+    EXPECT_EQ(ImageCache::Resolve("https://cdn.test/cdn/html5-common/", "/img/a.png"), "https://cdn.test/img/a.png");
+}
+
+// The cache file is replaced atomically: a link placed under its name is replaced, never followed,
+// and no temporary file stays behind.
+TEST(ImageCache, StoreWritesAPngThatReplacesTheNameWithoutFollowingALink) {
+    TempFolder data;
+    TempFolder elsewhere;
+    const std::string before = engine::Paths::PersistentDataPath();
+    ASSERT_TRUE(engine::Paths::SetPersistentDataPath(data.Path().string()));
+    const fs::path target = elsewhere.Path() / "precious.txt";
+    std::ofstream(target) << "keep me";
+    fs::create_symlink(target, data.Path() / "moon.png");
+
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, 7, 5, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(picture, nullptr);
+    SDL_FillRect(picture, nullptr, 0xff336699u);
+    ImageCache::Store(*picture, data.Path() / "moon.png");
+    SDL_FreeSurface(picture);
+    ImageCache::WaitForWrites();
+
+    EXPECT_FALSE(fs::is_symlink(data.Path() / "moon.png"));
+    SDL_Surface* back = IMG_Load((data.Path() / "moon.png").c_str());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->w, 7);
+    EXPECT_EQ(back->h, 5);
+    SDL_FreeSurface(back);
+    std::ifstream in(target);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(text, "keep me");
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(data.Path())) files += entry.path().filename() != "moon.png";
+    EXPECT_EQ(files, 0) << "a temporary file was left behind";
+    engine::Paths::SetPersistentDataPath(before);
+}
+
+TEST(ContentJson, DocumentsThatAreNotCataloguesAreRefusedAndOddEntriesReadAsEmpty) {
+    for (const char* bad : {"", "not json", "[1,2]", "{}", R"({"games": 3})", R"({"games": {"a": 1}})"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(OurgameJsonArray::Parse(bad));
+        EXPECT_FALSE(GameBannerJsonArray::Parse(bad));
+    }
+    auto catalogue = OurgameJsonArray::Parse(
+        R"({"games": [{"name": "A", "imagePath": 5, "aosBundleID": "com.x.a", "extra": true}, 7, {}]})");
+    ASSERT_TRUE(catalogue);
+    ASSERT_EQ(catalogue->games.size(), 2u);
+    EXPECT_EQ(catalogue->games[0].name, "A");
+    EXPECT_EQ(catalogue->games[0].imagePath, "");
+    EXPECT_EQ(catalogue->games[1].aosBundleID, "");
+
+    auto banner = GameBannerJsonArray::Parse(R"({"isActive": "yes", "games": [{"isActive": true}]})");
+    ASSERT_TRUE(banner);
+    EXPECT_FALSE(banner->isActive);
+    EXPECT_TRUE(banner->games.at(0).isActive);
+}

@@ -132,7 +132,7 @@ GameBannerPopup& BuildGameBannerPopup(Transform& canvas) {
     auto& close = Widgets::IconButton(window.GetTransform(), "CLOSE", "ui_icon_close", kCentre, {250, 390}, 88);
     close.SetOnClick([&popup] { popup.OnTouchButton("CLOSE"); });
     auto& landing = Widgets::CaptionButton(window.GetTransform(), "LANDING", "ui_btn_big_green", "PLAY NOW",
-                                           kCentre, {0, -322}, 42, Vector2{300, 99});
+                                           kCentre, {0, -298}, 42, Vector2{300, 99});
     landing.SetOnClick([&popup] { popup.OnTouchButton("LANDING"); });
 
     popup.m_popupCurve = &Popup(window);

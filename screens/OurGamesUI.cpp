@@ -28,6 +28,11 @@ void OurGamesUI::OnEnable() {
     if (m_started) m_trace.SetShown(true);
 }
 
+void OurGamesUI::OnDestroy() {
+    // The runner outlives the play scene: an answer must not reach this destroyed panel.
+    if (auto* net = engine::GameObject::FindObjectOfType<NetManager>()) net->Cancel(m_fetch);
+}
+
 void OurGamesUI::OnDisable() {
     m_trace.SetShown(false);
     if (m_started) GameManager::Instance().AllSaveData();
@@ -35,28 +40,19 @@ void OurGamesUI::OnDisable() {
 
 void OurGamesUI::ShowOurGamesUI() {
     // Shown again while up (scripted presses reach buttons behind the backdrop): it starts over,
-    // and whatever the earlier fetch brings is ignored.
+    // and the earlier fetch is forgotten.
     GetGameObject().SetActive(false);
     GetGameObject().SetActive(true);
     m_ourGamesObj->SetActive(false);
     m_gameScrollView->RemoveAllItem();
     m_firstRow = 0;
     LayoutRows();
-    const int fetch = ++m_fetch;
-    auto current = [this, fetch, life = std::weak_ptr<int>(m_life)] { return !life.expired() && fetch == m_fetch; };
-    NetManager::Instance().Get(
-        Config::OURGAME_ADDRESS,
-        [this, current](engine::HttpRequest& request) {
-            if (current()) OnSuccess(request);
-        },
-        [this, current](const std::string&) {
-            if (current()) OnError();
-        },
-        true,
+    if (auto* net = engine::GameObject::FindObjectOfType<NetManager>()) net->Cancel(m_fetch);
+    m_fetch = NetManager::Instance().Get(
+        Config::OURGAME_ADDRESS, [this](engine::HttpRequest& request) { OnSuccess(request); },
+        [this](const std::string&) { OnError(); }, true,
         // The runner has shown its alert: nothing will fill the list, so it must not stay up.
-        [this, current] {
-            if (current()) GetGameObject().SetActive(false);
-        });
+        [this] { GetGameObject().SetActive(false); });
     m_descText->SetText(GameManager::Instance().GetLanguageText(LanguageTextType::COMM_MOREGAMES));
 }
 
@@ -137,13 +133,13 @@ void OurGamesUI::FollowDrag() {
     }
     const engine::Touch& touch = engine::Input::GetTouch(0);
     const float y = engine::Canvas::ScreenToCanvas(touch.position).y;
-    if (touch.phase == engine::TouchPhase::Began) {
-        m_dragging = m_ourGamesObj && m_ourGamesObj->ActiveSelf();
+    // A drag starts with the first frame that sees the finger down over the open window.
+    if (!m_dragging || touch.phase == engine::TouchPhase::Began) {
+        m_dragging = m_ourGamesObj->ActiveSelf() && !m_popupCurve->IsOpening();
         m_scrolled = false;
         m_dragFromY = y;
         return;
     }
-    if (!m_dragging) return;
     // A third of a row's drag moves the list by one row; the finger goes on from there.
     const float step = kRowHeight / 3;
     if (y - m_dragFromY >= step) {

@@ -56,6 +56,7 @@ protected:
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
     void Update() override;
 
 private:
@@ -65,12 +66,9 @@ private:
     void LayoutRows();
     void FollowDrag();
 
-    // Expires with this component: the web request runner outlives the play scene, so its
-    // callbacks check it before touching this panel.
-    std::shared_ptr<int> m_life = std::make_shared<int>(0);
     PanelTrace m_trace{"ourgames"};
     bool m_started = false;
-    int m_fetch = 0; // counts the openings; only the latest one's answer is used
+    engine::CoroutineHandle m_fetch{}; // the document request of the latest opening
     int m_firstRow = 0;
     bool m_scrolled = false;
     bool m_dragging = false;

@@ -18,6 +18,11 @@ void GameBannerPopup::Start() {
     GetGameObject().SetActive(false);
 }
 
+void GameBannerPopup::OnDestroy() {
+    // The runner outlives the play scene: an answer must not reach this destroyed popup.
+    if (auto* net = engine::GameObject::FindObjectOfType<NetManager>()) net->Cancel(m_fetch);
+}
+
 void GameBannerPopup::OnDisable() {
     m_trace.SetShown(false);
     if (m_backdrop) m_backdrop->SetActive(false);
@@ -29,11 +34,8 @@ bool GameBannerPopup::IsWindowOpen() const {
 
 void GameBannerPopup::ShowGameBannerPopup() {
     if (GameManager::Instance().IsGameBannerPopup()) return;
-    NetManager::Instance().Get(
-        Config::GAME_BANNER_ADDRESS,
-        [this, life = std::weak_ptr<int>(m_life)](engine::HttpRequest& request) {
-            if (!life.expired()) OnSuccess(request);
-        },
+    m_fetch = NetManager::Instance().Get(
+        Config::GAME_BANNER_ADDRESS, [this](engine::HttpRequest& request) { OnSuccess(request); },
         [](const std::string&) {}, false);
 }
 

@@ -48,13 +48,12 @@ public:
 protected:
     void Start() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
 private:
     void OnSuccess(engine::HttpRequest& request);
     engine::Task CSetGameBanner();
 
-    // Expires with this component: the web request runner outlives the play scene, so its
-    // callbacks check it before touching this panel.
-    std::shared_ptr<int> m_life = std::make_shared<int>(0);
+    engine::CoroutineHandle m_fetch{}; // the document request of the latest HOME
     PanelTrace m_trace{"banner"};
 };

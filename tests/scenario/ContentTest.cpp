@@ -5,6 +5,7 @@
 #include "core/Config.h"
 #include "core/GameManager.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
 #include "engine/net/HttpClientFake.h"
 #include "engine/net/Url.h"
 #include "engine/platform/Paths.h"
@@ -208,6 +209,30 @@ TEST(ContentCatalogue, PressingAnItemOpensItsWebPageOnlyAndReportsIt) {
         EXPECT_EQ(sent[0]["param"], c.event);
         EXPECT_EQ(sent[0]["value"], "button_click");
     }
+}
+
+// Dragging the list up by a third of a row or more brings the next row in; the lift of that drag
+// opens nothing, the next press does.
+TEST(ContentCatalogue, DraggingScrollsARowAtATimeAndTheDragOpensNothing) {
+    FakeGame g;
+    json games = json::array();
+    for (const char* id : {"a", "b", "c", "d", "e", "f"}) games.push_back(Game(id, "", std::string("https://example.com/") + id));
+    g.OpenCatalogue(json{{"games", games}}.dump());
+    ASSERT_EQ(RowNames().size(), 6u);
+    std::size_t mark = g.Mark();
+    engine::Input::TouchDown(0, {320, 700});
+    g.game.Frames(2);
+    for (float y = 690; y >= 540; y -= 10) {
+        engine::Input::TouchMove(0, {320, y});
+        g.game.Frames(1);
+    }
+    EXPECT_EQ(Catalogue().FirstRow(), 2) << "150 px is two steps of a third of a row";
+    EXPECT_TRUE(Catalogue().Scrolled());
+    engine::Input::TouchUp(0, {320, 540});
+    g.game.Frames(3);
+    EXPECT_TRUE(g.Since(mark, {{"ev", "open_url"}}).empty());
+    ASSERT_TRUE(g.game.PressButton("com.pemblequist.c"));
+    EXPECT_EQ(g.Since(mark, {{"ev", "open_url"}}).size(), 1u);
 }
 
 // However the document fails, the player sees the alert and the catalogue goes away.

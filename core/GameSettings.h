@@ -10,11 +10,15 @@ struct GameSettings {
     std::string contentServer;        // the content host, https://HOST[:PORT] or HOST[:PORT]; empty = bundled sample content
     std::string applicationId = "com.pemblequist.zibbostack";
     std::string leaderboardId = "CgkI7rXk3ZoQEAIQAQ";
-    std::string interstitialAdId = "house-interstitial";
-    std::string bannerAdId = "house-banner";
-    std::string rewardedAdId = "house-rewarded";
-    std::string facebookAppId = "000000000000000";
-    std::string shareUrl = "https://play.google.com/store/apps/details?id=com.pemblequist.zibbostack";
+    // Ad accounts, in the forms the networks publish: application and ad units of the main
+    // network, the seven-digit game of the video network.
+    std::string adAppId = "ca-app-pub-0000000000000000~0000000000";
+    std::string interstitialAdId = "ca-app-pub-0000000000000000/0000000001";
+    std::string rewardedAdId = "ca-app-pub-0000000000000000/0000000002";
+    std::string videoAdsId = "1000000";
+    std::string facebookAppId = "1000000000000000";             // 16 digits
+    std::string shareUrl = "https://zibbostack.example.com";   // scheme and host only
+    std::string galleryDir;                                     // empty: the pictures folder of the desktop
     std::string encryptKey{EncryptPlayerPrefs::DEFAULT_ENCRYPT_KEY}; // the preference cipher's text key
     std::string analyticsFile = "analytics.jsonl"; // relative to the data folder, inside it
     std::string caFile;               // an extra trusted certificate (PEM) for the web client; empty = none
@@ -26,6 +30,9 @@ struct GameSettings {
     // Fills Config's content addresses, the web client's and the analytics SDK's settings and
     // the cipher key. Call after the data and asset folders are set.
     void Apply() const;
+    // What is wrong with the account identifiers and the share address, or "" when all are of
+    // their published forms.
+    std::string AccountError() const;
 
     // The content host's base address "https://HOST[:PORT]" (no trailing "/") of a
     // `content_server` value: "https://HOST[:PORT]" with at most a trailing "/", or a bare

@@ -158,7 +158,11 @@ engine::Task PlayScene::CGameOver() {
     if (manager.AdCount() != 0) {
         ShowResult();
     } else {
-        AdNetworkManager::Instance().ShowInterstitial([this] { ShowResult(); });
+        // The ad may outlive the round (the scene reloads under it): then nobody is shown a result.
+        std::weak_ptr<PlayScene*> self = m_self;
+        AdNetworkManager::Instance().ShowInterstitial([self] {
+            if (auto live = self.lock()) (*live)->ShowResult();
+        });
     }
     co_await engine::NextFrame{};
 }

@@ -6,6 +6,7 @@
 #include "engine/core/Component.h"
 #include "play/SafeInt.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -72,4 +73,6 @@ private:
     float m_zibboTopY = 0;
     SafeInt m_scoreSafe;
     ::PlayState m_playState = ::PlayState::NONE;
+    // Handed to callbacks that may come after the scene is gone; expires with the controller.
+    std::shared_ptr<PlayScene*> m_self = std::make_shared<PlayScene*>(this);
 };

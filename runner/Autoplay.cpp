@@ -62,8 +62,21 @@ bool Autoplay::UpdateAlert() {
     return true;
 }
 
+bool Autoplay::CloseAd() {
+    engine::Button* close = engine::UI::FindActiveButton("ad/CLOSE");
+    if (!close) {
+        m_adSince = -1;
+        return false;
+    }
+    double now = engine::Time::UnscaledTime();
+    if (m_adSince < 0) m_adSince = now;
+    if (now - m_adSince >= AD_WAIT) close->Press();
+    return true;
+}
+
 void Autoplay::BeforeFrame() {
     if (UpdateAlert()) return;
+    if (CloseAd()) return;
     auto* scene = engine::GameObject::FindObjectOfType<PlayScene>();
     if (!scene) return;
     PlayState state = scene->GetPlayState();

@@ -2,7 +2,8 @@
 // A bot that plays: it presses START on the home screen, taps when the held piece is over the top
 // of the stack (aiming at a random offset from it that grows as its accuracy falls), and restarts
 // from the result screen, so it plays round after round. In RANDOM mode it plays like a careless
-// player instead: it taps at a random moment after each new piece, wherever the fox is. It draws
+// player instead: it taps at a random moment after each new piece, wherever the fox is. A house
+// ad it closes after about a second, as a player would. It draws
 // from a generator of its own, seeded from the game's shared one without advancing it, so a run
 // with the bot repeats exactly from its seed and the game's own draws are the same as without it.
 // Register it after whatever starts the frame's input and before the UI system. Main thread.
@@ -25,6 +26,7 @@ public:
 
     enum class Mode { AIM, RANDOM };
     static constexpr double ALERT_READ_TIME = 1.0; // seconds an OK alert is read before "OK"
+    static constexpr double AD_WAIT = 1.0;         // seconds a house ad stays before the bot closes it
     static constexpr double BANNER_LOOK = 1.0;     // seconds the open banner is looked at before CLOSE
 
     // `accuracy` 0..1 (clamped): 1 taps dead over the top piece, lower values miss by more.
@@ -47,6 +49,8 @@ private:
     void UpdatePlayRandom(PlayScene& scene);
     void TapHeldPiece(PlayScene& scene);
     void UpdateGameOver(double inState);
+    // Closes a full-screen house ad once it has been up for AD_WAIT; true while one is up.
+    bool CloseAd();
     // The x the held piece should be over: the top landed piece, or the cloth's middle.
     static float StackTopX(PlayScene& scene);
     static bool LastPieceInFlight(PlayScene& scene);
@@ -64,5 +68,6 @@ private:
     std::uint64_t m_alertId = 0; // the alert being read, and since when
     double m_alertSince = 0;
     bool m_alertTried = false;
+    double m_adSince = -1; // unscaled time the shown ad appeared, -1 = none up
     double m_bannerSince = -1; // unscaled time the banner's window was seen open, or -1
 };

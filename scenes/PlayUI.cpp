@@ -13,6 +13,7 @@
 #include "engine/ui/Text.h"
 #include "scenes/ContentUI.h"
 #include "scenes/PlaySceneRefs.h"
+#include "scenes/SharePanel.h"
 #include "screens/Blink.h"
 #include "screens/GameOverUI.h"
 #include "screens/HomePanel.h"
@@ -254,7 +255,7 @@ void BuildPlayUI(PlaySceneRefs& refs) {
     BuildLeaderboardPanel(canvas);
     // Our other games and the share screen open over whichever panel asked for them.
     auto& ourGames = BuildOurGamesUI(canvas);
-    auto& share = GameObject::Create("ShareUI", &canvas).AddComponent<ShareUI>();
+    auto& share = BuildSharePanel(canvas);
     refs.homePanel->m_ourGameUI = &ourGames;
     refs.gameOverUI->m_ourGameUI = &ourGames;
     refs.gameOverUI->m_shareUI = &share;

@@ -1,17 +1,78 @@
 #pragma once
-// Beginnings of AdNetworkManager: the operations its callers use; the rest of it arrives with its own work.
+// The main ad network as the game uses it (through engine::AdNetwork): one interstitial kept
+// loading from every HOME, shown after every second round; banner and rewarded-video operations
+// ready for screens that would offer them. A singleton component on its own object
+// "AdNetworkManager", which survives scene loads. Main thread only.
+//
+// Trace: "ad" {action: request | loaded | failed | show | closed | reward, type: BANNER |
+// INTERSTITIAL | REWARD_BASED_VIDEO}.
 #include "core/GameEnums.h"
 #include "engine/core/Component.h"
+#include "engine/sdk/AdNetwork.h"
+#include "engine/sdk/AdNetworkHouse.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 class AdNetworkManager : public engine::Component {
 public:
-    enum class AdType { INTERSTITIAL = 0, BANNER = 1, REWARDED_VIDEO = 2 };
+    enum class AdType { BANNER = 0, INTERSTITIAL = 1, REWARD_BASED_VIDEO = 2 };
+    static const char* ToString(AdType type);
+
+    // Settings "ad_app_id", "interstitial_ad_id", "rewarded_ad_id".
+    static inline std::string APP_ID = "ca-app-pub-0000000000000000~0000000000";
+    static inline std::string INTERSTITIAL_ID = "ca-app-pub-0000000000000000/0000000001";
+    static inline std::string REWARDED_ID = "ca-app-pub-0000000000000000/0000000002";
+    static constexpr const char* BANNER_ID = "test banner id";
+    // Setting "application_id": this game, never advertised to itself.
+    static inline std::string APPLICATION_ID = "com.pemblequist.zibbostack";
+    static constexpr float INTERSTITIAL_CALLBACK_DELAY = 0.1f; // seconds of scaled time after the close
+
     static AdNetworkManager& Instance();
-    void Initialize() {}
+
+    // Installs the house networks (unless a test installed its own) and starts the main one.
+    void Initialize();
+    // What the house networks are made with: the promotion document, this game's identifier,
+    // a seed, the game's close-button art.
+    static engine::HouseAdOptions HouseOptions();
     void RequestAd(AdType type);
-    // Calls back once: after the interstitial closes, or at once when none can be shown.
+    void RequestBanner();
+    void RequestRewardBasedVideo();
+    void InitRewardBasedVideo();
+    // Calls back once: 0.1 s after the interstitial closes, or at once (behind the
+    // communication-error alert) when none is loaded. Without any interstitial requested yet,
+    // nothing happens at all.
     void ShowInterstitial(std::function<void()> callBack);
+    // Shows the loaded rewarded video; `callbackFunc` runs once when it grants its reward. Not
+    // loaded: the communication-error alert, nothing stored. Before InitRewardBasedVideo: nothing.
+    void ShowRewardBasedVideo(int bonusCoin, std::function<void()> callbackFunc);
+    void AdDestroy(AdType type);
+
+    bool IsInterstitialLoaded() const { return m_interstitial && m_interstitial->IsLoaded(); }
+
+    std::function<void()> m_callbackFinishedAd; // called once when a rewarded video grants its reward
+
+protected:
+    void OnDestroy() override;
+
+private:
+    void RequestInterstitial();
+    void InitBanner();
+    void InitInsterstitial();
+    void HandleInterstitial(engine::AdEvent e);
+    void HandleRewardBasedVideo(engine::AdEvent e);
+    void HandleBanner(engine::AdEvent e);
+    void HandleInterstitialClosed();
+    void InvokeInterstitialCallBack();
+    void HandleRewardBasedVideoRewarded();
+    void HandleRewardBasedVideoClosed();
+    static void TraceAd(const char* action, AdType type);
+
+    std::unique_ptr<engine::Ad> m_bannerView;
+    std::unique_ptr<engine::Ad> m_interstitial;
+    std::unique_ptr<engine::Ad> m_rewardBasedVideo;
+    int m_bonusCoin = 0;
+    bool m_isRewarded = false;
+    std::function<void()> m_interstitialCallBack;
 };

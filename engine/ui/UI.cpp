@@ -6,6 +6,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/UIPanel.h"
 
 #include "engine/ui/RectTransform.h"
 
@@ -135,12 +136,26 @@ Button* UI::ButtonFor(Graphic* graphic) {
     return nullptr;
 }
 
+namespace {
+// True when `button` lies in the tree of a UIPanel named `panel`.
+bool InPanel(const Button& button, std::string_view panel) {
+    for (Transform* t = &button.GetTransform(); t; t = t->Parent())
+        if (auto* p = t->GetGameObject().GetComponent<UIPanel>(); p && p->Name() == panel) return true;
+    return false;
+}
+} // namespace
+
 Button* UI::FindActiveButton(std::string_view name) {
+    std::string_view panel;
+    if (std::size_t slash = name.find('/'); slash != std::string_view::npos) {
+        panel = name.substr(0, slash);
+        name = name.substr(slash + 1);
+    }
     const auto& list = Button::EnabledButtons();
     const GameObject* modal = ModalRoot();
     for (auto it = list.rbegin(); it != list.rend(); ++it)
         if ((*it)->GetGameObject().Name() == name && (*it)->CanInteract() &&
-            (!modal || Under((*it)->GetTransform(), *modal)))
+            (!modal || Under((*it)->GetTransform(), *modal)) && (panel.empty() || InPanel(**it, panel)))
             return *it;
     return nullptr;
 }

@@ -43,7 +43,8 @@ public:
     // The button that takes a touch on `graphic`: the first enabled one on it or its ancestors.
     static Button* ButtonFor(Graphic* graphic);
     // The active, interactable button whose object has this name (the most recently enabled
-    // one if several do), or null: scripted input's "button": "NAME".
+    // one if several do), or null: scripted input's "button": "NAME". "PANEL/NAME" takes only a
+    // button inside the tree of the UIPanel named PANEL ("share/CLOSE").
     static Button* FindActiveButton(std::string_view name);
 
     // Drops any press held on `button` (it was disabled or destroyed).

@@ -5,6 +5,8 @@
 #include "engine/core/App.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Dialogs.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/UI.h"
 #include "play/PlayScene.h"
 #include "support/GameHarness.h"
 
@@ -27,6 +29,18 @@ struct Flow : ::testing::Test {
         for (int i = 0; i < score; ++i) Play().PlusScore();
         Set(PlayState::GAMEOVER);
         return game.Now();
+    }
+    // Runs until the result screen is given the round, closing a house ad as a player would.
+    bool RunToResult(double maxSeconds = 3) {
+        std::size_t from = game.Events().size();
+        return game.RunUntil(
+            [&] {
+                if (auto* close = engine::UI::FindActiveButton("ad/CLOSE")) close->Press();
+                for (std::size_t i = from; i < game.Events().size(); ++i)
+                    if (game.Events()[i]["ev"] == "result") return true;
+                return false;
+            },
+            maxSeconds);
     }
     void Restart() {
         GameManager::Instance().ChangeScene("PlayScene");
@@ -61,7 +75,7 @@ TEST_F(Flow, PlayStartsOneSecondAfterReady) {
 
 TEST_F(Flow, GameOverSequenceOrderAndAdCadence) {
     double over = EndRound(3);
-    ASSERT_TRUE(game.RunUntil({{"ev", "result"}}, 3));
+    ASSERT_TRUE(RunToResult());
     EXPECT_NEAR(game.Now() - over, 1.25, 2.0 / 60); // 0.25 s, then 1.0 s, then the result
     EXPECT_EQ(Count({{"ev", "ad"}, {"action", "show"}}), 0u);
     auto result = game.EventsOf("result").back();
@@ -80,7 +94,7 @@ TEST_F(Flow, GameOverSequenceOrderAndAdCadence) {
 
     Restart();
     EndRound(3); // equal to the best: not a new best
-    ASSERT_TRUE(game.RunUntil({{"ev", "result"}}, 3));
+    ASSERT_TRUE(RunToResult());
     EXPECT_EQ(Count({{"ev", "ad"}, {"action", "show"}}), 1u); // every second round
     EXPECT_EQ(game.EventsOf("result").back()["best"], false);
     EXPECT_EQ(GameManager::Instance().AdCount(), 0);
@@ -96,7 +110,7 @@ TEST_F(Flow, BestScoreRule) {
     for (const Case& c : cases) {
         GameManager::Instance().SetData(GameDataKey::BEST_SCORE, c.saved);
         EndRound(c.score);
-        ASSERT_TRUE(game.RunUntil({{"ev", "result"}}, 3));
+        ASSERT_TRUE(RunToResult());
         EXPECT_EQ(game.EventsOf("result").back()["best"], c.best) << c.saved << " vs " << c.score;
         Restart();
     }

@@ -164,7 +164,7 @@ TEST(ScreensResult, EveryPressClicksFirstWhateverTheNameAndSendsItsEventAfterIts
         {"pause", "PAUSE", {}, ""},
         {"result", "CLOSE", {}, ""},
         {"leaderboard", "RANK", {}, ""},
-        {"result", "SHARE", {{"ev", "panel"}, {"name", "share"}, {"text", "2"}}, "result_bt_share"},
+        {"result", "SHARE", {{"ev", "panel"}, {"name", "share"}, {"shown", true}}, "result_bt_share"},
         {"result", "OURGAMES", {{"ev", "panel"}, {"name", "ourgames"}}, "result_bt_ourgames"},
         {"home", "OURGAMES", {{"ev", "panel"}, {"name", "ourgames"}}, "home_bt_ourgames"},
         {"result", "RANK", {{"ev", "leaderboard"}, {"action", "show"}}, "result_bt_ranking"},

@@ -9,6 +9,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UI.h"
+#include "engine/ui/UIPanel.h"
 
 #include <gtest/gtest.h>
 
@@ -204,6 +205,28 @@ TEST(Button, ScriptedPressesFindTheActiveButtonByName) {
     EXPECT_EQ(UI::FindActiveButton("Play"), nullptr);
     EXPECT_FALSE(menu.play->Press());
     EXPECT_EQ(menu.playClicks, 1);
+}
+
+TEST(Button, PanelSlashNameTakesOnlyTheButtonInsideThatPanel) {
+    Menu menu;
+    auto& share = GameObject::Create("SharePopup", &menu.canvas->GetTransform());
+    share.AddComponent<RectTransform>();
+    share.AddComponent<UIPanel>("share");
+    int shareClicks = 0;
+    Button& shareClose = menu.MakeButton("Close", {0.5f, 0.5f}, {0, 0}, {100, 100}, shareClicks, &share.GetTransform());
+    auto& ad = GameObject::Create("AdPopup", &menu.canvas->GetTransform());
+    ad.AddComponent<RectTransform>();
+    ad.AddComponent<UIPanel>("ad");
+    int adClicks = 0;
+    Button& adClose = menu.MakeButton("Close", {0.5f, 0.5f}, {0, 0}, {100, 100}, adClicks, &ad.GetTransform());
+
+    EXPECT_EQ(UI::FindActiveButton("Close"), &adClose); // the newest of the three
+    EXPECT_EQ(UI::FindActiveButton("share/Close"), &shareClose);
+    EXPECT_EQ(UI::FindActiveButton("ad/Close"), &adClose);
+    EXPECT_EQ(UI::FindActiveButton("pause/Close"), nullptr);
+    EXPECT_EQ(UI::FindActiveButton("share/Play"), nullptr); // outside that panel
+    share.SetActive(false);
+    EXPECT_EQ(UI::FindActiveButton("share/Close"), nullptr);
 }
 
 TEST(Button, PointerOverUiIsKnownDuringUpdateOfTheFirstFrame) {

@@ -1,0 +1,139 @@
+#include "engine/platform/Gallery.h"
+
+#include <SDL_image.h>
+#include <SDL_rwops.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace engine {
+namespace {
+
+std::string Env(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? std::string(v) : std::string();
+}
+
+std::string Trimmed(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+        s.remove_suffix(1);
+    return std::string(s);
+}
+
+std::string WithoutTrailingSlash(std::string path) {
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+} // namespace
+
+std::string Gallery::XdgPicturesDir(std::string_view userDirs, const std::string& home) {
+    std::string found;
+    std::istringstream lines{std::string(userDirs)};
+    for (std::string line; std::getline(lines, line);) {
+        std::string l = Trimmed(line);
+        constexpr std::string_view kKey = "XDG_PICTURES_DIR=";
+        if (!l.starts_with(kKey)) continue;
+        std::string value = Trimmed(std::string_view(l).substr(kKey.size()));
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+            value = value.substr(1, value.size() - 2);
+        if (value.starts_with("$HOME")) {
+            if (home.empty()) continue;
+            value = home + value.substr(5);
+        }
+        // Only an absolute folder; a relative one (or "$HOME/" alone) means none is set.
+        if (!value.starts_with("/") || WithoutTrailingSlash(value) == WithoutTrailingSlash(home)) continue;
+        found = WithoutTrailingSlash(value);
+    }
+    return found;
+}
+
+std::string Gallery::PicturesFolder() {
+    if (!s_configured.empty()) return WithoutTrailingSlash(s_configured);
+    std::string home = Env("HOME");
+    std::string config = Env("XDG_CONFIG_HOME");
+    if (config.empty() && !home.empty()) config = home + "/.config";
+    if (!config.empty()) {
+        std::ifstream in(config + "/user-dirs.dirs");
+        if (in) {
+            std::stringstream text;
+            text << in.rdbuf();
+            if (std::string dir = XdgPicturesDir(text.str(), home); !dir.empty()) return dir;
+        }
+    }
+    return (home.empty() ? std::string(".") : WithoutTrailingSlash(home)) + "/Pictures";
+}
+
+std::string Gallery::AndroidAlbumFolder(const std::string& persistentDataPath, std::string_view album) {
+    std::string root = persistentDataPath.substr(0, persistentDataPath.find("Android"));
+    if (root.empty()) root = persistentDataPath;
+    return root + std::string(album);
+}
+
+bool Gallery::WritePng(SDL_Surface* picture, const std::string& path, std::string& error) {
+    if (!picture) {
+        error = "no picture to save";
+        return false;
+    }
+    std::filesystem::path target(path);
+    std::filesystem::path folder = target.parent_path();
+    std::string temporary;
+    int fd = -1;
+    // A fresh name each try: O_EXCL refuses anything already there, a link included.
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temporary = (folder / ("." + target.filename().string() + "." + std::to_string(::getpid()) + "." +
+                               std::to_string(attempt) + ".tmp"))
+                        .string();
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) {
+        error = "cannot create a file in " + folder.string() + ": " + std::strerror(errno);
+        return false;
+    }
+    std::FILE* file = ::fdopen(fd, "wb");
+    if (!file) {
+        error = std::string("cannot write ") + temporary + ": " + std::strerror(errno);
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    bool ok = false;
+    if (SDL_RWops* out = SDL_RWFromFP(file, SDL_FALSE)) {
+        ok = IMG_SavePNG_RW(picture, out, 0) == 0;
+        if (!ok) error = std::string("cannot encode the picture: ") + IMG_GetError();
+        SDL_RWclose(out);
+    } else {
+        error = std::string("cannot write ") + temporary + ": " + SDL_GetError();
+    }
+    if (ok && (std::fflush(file) != 0 || ::fsync(::fileno(file)) != 0)) {
+        ok = false;
+        error = std::string("cannot write ") + temporary + ": " + std::strerror(errno);
+    }
+    if (std::fclose(file) != 0 && ok) {
+        ok = false;
+        error = std::string("cannot write ") + temporary + ": " + std::strerror(errno);
+    }
+    if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) {
+        ok = false;
+        error = "cannot save " + path + ": " + std::strerror(errno);
+    }
+    if (!ok) ::unlink(temporary.c_str());
+    return ok;
+}
+
+void Gallery::Refresh(const std::string& /*path*/) {}
+
+} // namespace engine

@@ -1,0 +1,46 @@
+#pragma once
+// The player's picture gallery: where saved pictures go and how they are written.
+//
+// On desktop the gallery is a folder: the configured one (setting "gallery_dir") when set, else
+// the XDG pictures folder named in $XDG_CONFIG_HOME/user-dirs.dirs (XDG_PICTURES_DIR), else
+// ~/Pictures. Pictures are written atomically: a temporary file made with
+// O_CREAT|O_EXCL|O_NOFOLLOW in the target folder, filled, synced, then renamed over the target,
+// so a crash never leaves half a picture and a planted link is never followed.
+// Main thread only (one save at a time).
+#include <string>
+#include <string_view>
+
+struct SDL_Surface;
+
+namespace engine {
+
+class Gallery {
+public:
+    // The setting "gallery_dir"; empty = the platform's pictures folder.
+    static void SetConfiguredFolder(std::string folder) { s_configured = std::move(folder); }
+    static const std::string& ConfiguredFolder() { return s_configured; }
+
+    // The gallery folder on this desktop (see above); no trailing "/".
+    static std::string PicturesFolder();
+    // XDG_PICTURES_DIR of a user-dirs.dirs text ("$HOME/..." or an absolute path, quoted), with
+    // $HOME replaced by `home`; "" when the file does not name an absolute one.
+    static std::string XdgPicturesDir(std::string_view userDirs, const std::string& home);
+
+    // The phone's rule for an album: the persistent data path up to (not including) the first
+    // "Android", or the whole path when that leaves nothing, followed directly by `album`.
+    // "/storage/emulated/0/Android/data/x/files" + "ZibboStack" -> "/storage/emulated/0/ZibboStack".
+    static std::string AndroidAlbumFolder(const std::string& persistentDataPath, std::string_view album);
+
+    // Encodes `picture` as PNG into `path`, atomically (see above), replacing a file there.
+    // False, with `error` set and nothing left behind, on any failure.
+    static bool WritePng(SDL_Surface* picture, const std::string& path, std::string& error);
+
+    // Tells the platform's gallery about a new picture (a phone's media scanner). A desktop
+    // folder needs no index: nothing to do.
+    static void Refresh(const std::string& path);
+
+private:
+    static inline std::string s_configured;
+};
+
+} // namespace engine

@@ -1,0 +1,28 @@
+#pragma once
+// The maker's share plugin as the game sees it: one call that posts a message, a web address and
+// a picture to Facebook, Twitter or the CHATTO messenger. The game expects no answer and shows no
+// outcome of the post. SharePlugin::Current() is the installed plugin (the desktop one unless a
+// test installs SharePluginFake). Main thread only.
+#include <memory>
+#include <string>
+
+namespace engine {
+
+// The share target, passed to the plugin as its number.
+enum class ShareTarget { FACEBOOK = 0, TWITTER = 1, CHATTO = 2 };
+
+class SharePlugin {
+public:
+    virtual ~SharePlugin() = default;
+
+    static SharePlugin& Current();
+    static void Install(std::unique_ptr<SharePlugin> plugin);
+
+    // Posts `message` with `url` and, where `imagePath` names a file, that picture; `facebookId`
+    // is the Facebook application the post goes through. False when the post could not be
+    // handed on at all (the caller then stops handling that press).
+    virtual bool CallSharePost(ShareTarget type, const std::string& message, const std::string& url,
+                               const std::string& imagePath, const std::string& facebookId) = 0;
+};
+
+} // namespace engine

@@ -1,0 +1,35 @@
+#include "screens/ShareManager.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Trace.h"
+#include "engine/platform/Paths.h"
+#include "engine/sdk/SharePlugin.h"
+
+ShareManager& ShareManager::Instance() {
+    if (auto* live = engine::GameObject::FindObjectOfType<ShareManager>()) return *live;
+    auto& object = engine::GameObject::Create("ShareManager");
+    engine::GameObject::DontDestroyOnLoad(object);
+    return object.AddComponent<ShareManager>();
+}
+
+const char* ShareManager::ToString(SocialType type) {
+    switch (type) {
+    case SocialType::FACEBOOK:
+        return "FACEBOOK";
+    case SocialType::TWITTER:
+        return "TWITTER";
+    case SocialType::CHATTO:
+        return "CHATTO";
+    }
+    return "";
+}
+
+bool ShareManager::SharePost(SocialType type, const std::string& message, const std::string& url,
+                             const std::string& imageName) {
+    const std::string& folder = engine::Paths::PersistentDataPath();
+    std::string image = imageName.empty() ? folder : folder + "/" + imageName;
+    engine::Trace::Emit("share",
+                        {{"type", ToString(type)}, {"message", message}, {"url", url}, {"image", image}});
+    return engine::SharePlugin::Current().CallSharePost(static_cast<engine::ShareTarget>(type), message, url,
+                                                        image, FACEBOOK_ID);
+}

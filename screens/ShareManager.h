@@ -1,0 +1,26 @@
+#pragma once
+// Hands a post to the maker's share plugin (engine::SharePlugin). A singleton component on its
+// own object "ShareManager", which survives scene loads.
+//
+// Trace: "share" {type: FACEBOOK | TWITTER | CHATTO, message, url, image: the path handed to the
+// plugin} for every post.
+#include "engine/core/Component.h"
+
+#include <string>
+
+class ShareManager : public engine::Component {
+public:
+    enum class SocialType { FACEBOOK = 0, TWITTER = 1, CHATTO = 2 };
+
+    // Setting "facebook_app_id": the Facebook application every post goes through (16 digits).
+    static inline std::string FACEBOOK_ID = "1000000000000000";
+
+    static ShareManager& Instance();
+
+    // Posts through the plugin with the picture `imageName` of the persistent data folder (an
+    // empty name hands the folder itself). False when the plugin could not take the post.
+    bool SharePost(SocialType type, const std::string& message, const std::string& url,
+                   const std::string& imageName);
+
+    static const char* ToString(SocialType type);
+};

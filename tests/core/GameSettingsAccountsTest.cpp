@@ -1,0 +1,84 @@
+// The ad accounts, the Facebook application and the share address as settings: the defaults are
+// of the networks' published forms, other forms are refused (start-up then ends with exit code
+// 2), and applying them reaches the managers that use them.
+#include "core/GameSettings.h"
+#include "engine/platform/Gallery.h"
+#include "screens/ShareManager.h"
+#include "screens/ShareUI.h"
+#include "services/AdNetworkManager.h"
+#include "services/VideoAdManager.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace {
+
+std::optional<GameSettings> Load(const std::string& key, const std::string& value, std::string& error) {
+    auto path =
+        std::filesystem::temp_directory_path() / ("zibbo-accounts-" + std::to_string(::getpid()) + ".json");
+    std::ofstream(path) << nlohmann::json{{key, value}}.dump();
+    auto s = GameSettings::Load(path.string(), error);
+    std::filesystem::remove(path);
+    return s;
+}
+
+} // namespace
+
+TEST(GameSettingsAccounts, DefaultsAreOfThePublishedFormsAndOthersAreRefused) {
+    EXPECT_EQ(GameSettings{}.AccountError(), "");
+    struct Case {
+        const char* key;
+        const char* value;
+        bool accepted;
+    } cases[] = {
+        {"ad_app_id", "ca-app-pub-1234567890123456~1234567890", true},
+        {"ad_app_id", "ca-app-pub-1234567890123456/1234567890", false},
+        {"interstitial_ad_id", "ca-app-pub-1234567890123456/1234567890", true},
+        {"interstitial_ad_id", "house-interstitial", false},
+        {"rewarded_ad_id", "ca-app-pub-123456789012345/1234567890", false},
+        {"video_ads_id", "7654321", true},
+        {"video_ads_id", "765432", false},
+        {"video_ads_id", "76543a1", false},
+        {"facebook_app_id", "1234567890123456", true},
+        {"facebook_app_id", "123456789012345", false},
+        {"share_url", "https://zibbo.example.org", true},
+        {"share_url", "http://zibbo.example.org:8080/", true},
+        {"share_url", "https://zibbo.example.org/play?id=1", false},
+        {"share_url", "javascript:alert(1)", false},
+        {"share_url", "zibbo.example.org", false},
+        {"gallery_dir", "/tmp/pictures", true},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        auto s = Load(c.key, c.value, error);
+        EXPECT_EQ(s.has_value(), c.accepted) << c.key << " = " << c.value;
+        if (!c.accepted) {
+            EXPECT_NE(error.find(c.key), std::string::npos) << error;
+        }
+    }
+}
+
+TEST(GameSettingsAccounts, ApplyingHandsThemToTheirUsers) {
+    GameSettings s;
+    s.adAppId = "ca-app-pub-1111111111111111~2222222222";
+    s.interstitialAdId = "ca-app-pub-1111111111111111/3333333333";
+    s.rewardedAdId = "ca-app-pub-1111111111111111/4444444444";
+    s.videoAdsId = "5555555";
+    s.facebookAppId = "6666666666666666";
+    s.shareUrl = "https://share.example.com";
+    s.galleryDir = "/tmp/album-root";
+    s.Apply();
+    EXPECT_EQ(AdNetworkManager::APP_ID, s.adAppId);
+    EXPECT_EQ(AdNetworkManager::INTERSTITIAL_ID, s.interstitialAdId);
+    EXPECT_EQ(AdNetworkManager::REWARDED_ID, s.rewardedAdId);
+    EXPECT_STREQ(AdNetworkManager::BANNER_ID, "test banner id");
+    EXPECT_EQ(VideoAdManager::VIDEO_ADS_ID, s.videoAdsId);
+    EXPECT_EQ(ShareManager::FACEBOOK_ID, s.facebookAppId);
+    EXPECT_EQ(ShareUI::SHARE_URL, s.shareUrl);
+    EXPECT_EQ(engine::Gallery::PicturesFolder(), "/tmp/album-root");
+    GameSettings{}.Apply();
+}

@@ -1,0 +1,198 @@
+// The share screen from the result screen: each post's trace and what the desktop plugin does
+// with it (the web page opened, the clipboard), SAVE into the gallery album, SAVE without a
+// screenshot, and CLOSE by its panel's name.
+#include "ScreensFixture.h"
+
+#include "core/Config.h"
+#include "engine/platform/Gallery.h"
+#include "engine/platform/Paths.h"
+#include "engine/sdk/SharePlugin.h"
+#include "engine/sdk/SharePluginDesktop.h"
+#include "engine/sdk/SharePluginFake.h"
+#include "engine/storage/TempFolder.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "screens/PopupCurve.h"
+#include "screens/ShareManager.h"
+#include "screens/ShareUI.h"
+
+#include <SDL_clipboard.h>
+#include <SDL_image.h>
+
+using nlohmann::json;
+
+namespace {
+
+// The share screen of a finished round scored `score`, its screenshot file written first when
+// `withShot` (a small picture standing in for the captured frame).
+struct ShareGame {
+    explicit ShareGame(int score, bool withShot = true) {
+        engine::SharePlugin::Install(nullptr); // the desktop plugin
+        engine::Gallery::SetConfiguredFolder(gallery.Path().string());
+        s.EndRound(score);
+        std::filesystem::remove(GameManager::Instance().ScreenShotPath());
+        if (withShot) {
+            SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, 64, 114, 32, SDL_PIXELFORMAT_ARGB8888);
+            SDL_FillRect(shot, nullptr, 0xffcc88aau);
+            EXPECT_EQ(IMG_SavePNG(shot, GameManager::Instance().ScreenShotPath().c_str()), 0);
+            SDL_FreeSurface(shot);
+        }
+        s.Press("SHARE");
+        s.game.Frames(2);
+        share = engine::GameObject::FindObjectOfType<ShareUI>();
+        EXPECT_NE(share, nullptr);
+    }
+    ~ShareGame() {
+        engine::Gallery::SetConfiguredFolder("");
+        engine::SharePlugin::Install(nullptr);
+    }
+    ShareUI& Share() { return *share; }
+    std::vector<std::filesystem::path> Saved() const {
+        std::vector<std::filesystem::path> files;
+        std::error_code ec;
+        for (auto& e : std::filesystem::directory_iterator(gallery.Path() / ShareUI::ALBUM, ec))
+            files.push_back(e.path());
+        return files;
+    }
+
+    TempFolder gallery;
+    ScreensGame s;
+    ShareUI* share = nullptr;
+};
+
+std::string Expected(int score) {
+    std::string text = GameManager::Instance().GetLanguageText(LanguageTextType::SHARE_RESULT);
+    for (std::size_t at; (at = text.find("{N}")) != std::string::npos;)
+        text.replace(at, 3, std::to_string(score));
+    return text;
+}
+
+} // namespace
+
+TEST(ShareScreen, EachPostIsTracedAndReachesItsNetworkEncoded) {
+    ShareGame g(12);
+    const std::string message = Expected(12);
+    ASSERT_NE(message.find("12"), std::string::npos);
+    EXPECT_EQ(g.Share().Message(), message);
+    const std::string data = engine::Paths::PersistentDataPath();
+    struct Case {
+        const char* button;
+        std::string image;
+        const char* analytics;
+    } cases[] = {{"FACEBOOK", data + "/" + Config::SCREEN_SHOT_NAME, "result_share_facebook"},
+                 {"TWITTER", data + "/" + Config::SCREEN_SHOT_NAME, "result_share_twitter"},
+                 {"CHATTO", data, "result_share_chatto"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        std::size_t mark = g.s.Mark();
+        g.s.Press(c.button);
+        auto shared = g.s.Since(mark, {{"ev", "share"}});
+        ASSERT_EQ(shared.size(), 1u);
+        EXPECT_EQ(shared[0]["type"], c.button);
+        EXPECT_EQ(shared[0]["message"], message);
+        EXPECT_EQ(shared[0]["url"], ShareUI::SHARE_URL);
+        EXPECT_EQ(shared[0]["image"], c.image);
+        auto opened = g.s.Since(mark, {{"ev", "open_url"}});
+        auto type = std::string(c.button) == "FACEBOOK"  ? engine::ShareTarget::FACEBOOK
+                    : std::string(c.button) == "TWITTER" ? engine::ShareTarget::TWITTER
+                                                         : engine::ShareTarget::CHATTO;
+        if (type == engine::ShareTarget::CHATTO) {
+            EXPECT_TRUE(opened.empty());
+            char* clip = SDL_GetClipboardText();
+            EXPECT_EQ(std::string(clip ? clip : ""), message + " " + ShareUI::SHARE_URL);
+            SDL_free(clip);
+            EXPECT_EQ(g.s.Since(mark, {{"ev", "toast"}}).size(), 1u);
+        } else {
+            ASSERT_EQ(opened.size(), 1u);
+            std::string url = opened[0]["url"];
+            EXPECT_EQ(url, engine::SharePluginDesktop::SharePage(type, message, ShareUI::SHARE_URL));
+            EXPECT_EQ(url.find(' '), std::string::npos);
+            EXPECT_NE(url.find(engine::SharePluginDesktop::PercentEncode(message)), std::string::npos);
+        }
+        auto sent = g.s.Since(mark, {{"ev", "analytics"}});
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0]["name"], "result_p_share");
+        EXPECT_EQ(sent[0]["param"], c.analytics);
+    }
+}
+
+TEST(ShareScreen, APostThePluginRefusesSendsNoAnalytics) {
+    ShareGame g(3);
+    auto fake = std::make_unique<engine::SharePluginFake>();
+    fake->succeeds = false;
+    auto* plugin = fake.get();
+    engine::SharePlugin::Install(std::move(fake));
+    std::size_t mark = g.s.Mark();
+    g.s.Press("TWITTER");
+    ASSERT_EQ(plugin->posts.size(), 1u);
+    EXPECT_EQ(plugin->posts[0].type, engine::ShareTarget::TWITTER);
+    EXPECT_EQ(plugin->posts[0].facebookId, ShareManager::FACEBOOK_ID);
+    EXPECT_TRUE(g.s.Since(mark, {{"ev", "analytics"}}).empty());
+}
+
+TEST(ShareScreen, SaveWritesTheScreenshotIntoTheAlbumAndSaysSaved) {
+    ShareGame g(7);
+    EXPECT_TRUE(g.Share().m_popupCurve->GetGameObject().ActiveSelf()) << "the window opens with a screenshot";
+    std::size_t mark = g.s.Mark();
+    g.s.Press("SAVE");
+    auto saved = g.s.Since(mark, {{"ev", "gallery_save"}});
+    ASSERT_EQ(saved.size(), 1u);
+    std::filesystem::path file = saved[0]["path"].get<std::string>();
+    EXPECT_EQ(file.parent_path(), g.gallery.Path() / "ZibboStack");
+    std::string name = file.filename().string();
+    ASSERT_EQ(name.size(), std::string("ZibboStack_2026-01-02-030405.png").size());
+    EXPECT_TRUE(name.starts_with("ZibboStack_") && name.ends_with(".png"));
+    ASSERT_EQ(g.Saved().size(), 1u) << "one picture and no temporary file";
+    SDL_Surface* back = IMG_Load(file.c_str());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->w, 64);
+    EXPECT_EQ(back->h, 114);
+    SDL_FreeSurface(back);
+    auto dialogs = g.s.Since(mark, {{"ev", "dialog"}, {"message", "SAVED!"}});
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0]["title"], "");
+    EXPECT_EQ(dialogs[0]["buttons"], json::array({"OK"}));
+    EXPECT_EQ(
+        g.s.Since(mark, {{"ev", "analytics"}, {"name", "result_p_share"}, {"param", "result_share_save"}})
+            .size(),
+        1u);
+
+    std::tm t{};
+    t.tm_year = 2026 - 1900, t.tm_mon = 0, t.tm_mday = 2, t.tm_hour = 3, t.tm_min = 4, t.tm_sec = 5;
+    EXPECT_EQ(ShareUI::GalleryFileName(t), "ZibboStack_2026-01-02-030405.png");
+}
+
+TEST(ShareScreen, WithoutAScreenshotTheWindowStaysShutAndSaveStoresNothing) {
+    ShareGame g(7, false);
+    EXPECT_TRUE(g.Share().GetGameObject().ActiveSelf()) << "the panel and its bar still show";
+    EXPECT_FALSE(g.Share().m_popupCurve->GetGameObject().ActiveSelf());
+    std::size_t mark = g.s.Mark();
+    g.s.Press("SAVE");
+    EXPECT_TRUE(g.Saved().empty());
+    EXPECT_TRUE(g.s.Since(mark, {{"ev", "gallery_save"}}).empty());
+    EXPECT_TRUE(g.s.Since(mark, {{"ev", "dialog"}}).empty());
+}
+
+TEST(ShareScreen, TheBarSlidesUpAndCloseByPanelNameHidesEverythingAtOnce) {
+    ShareGame g(2);
+    engine::RectTransform& bar = *g.Share().m_shareBtnsTr;
+    g.s.game.Seconds(0.5);
+    EXPECT_FLOAT_EQ(bar.AnchoredPosition().y, -10);
+    engine::Graphic* hit = engine::UI::Raycast({20, 20});
+    bool onShare = false;
+    for (engine::Transform* t = hit ? &hit->GetTransform() : nullptr; t; t = t->Parent())
+        onShare = onShare || t == &g.Share().GetTransform();
+    EXPECT_TRUE(onShare) << "the share screen's backdrop takes a touch in the corner";
+
+    std::size_t mark = g.s.Mark();
+    ASSERT_TRUE(g.s.game.PressButton("share/CLOSE"));
+    EXPECT_FALSE(g.Share().GetGameObject().ActiveSelf());
+    EXPECT_FALSE(g.Share().m_popupCurve->GetGameObject().ActiveSelf());
+    EXPECT_EQ(g.s.Since(mark, {{"ev", "panel"}, {"name", "share"}, {"shown", false}}).size(), 1u);
+    EXPECT_TRUE(g.s.Result().GetGameObject().ActiveSelf());
+
+    g.s.Press("SHARE"); // opens again, sliding from the bottom
+    g.s.game.Frames(1);
+    EXPECT_LT(bar.AnchoredPosition().y, -10);
+    EXPECT_TRUE(g.Share().m_popupCurve->IsOpening());
+}

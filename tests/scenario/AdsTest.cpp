@@ -12,12 +12,15 @@
 #include "engine/sdk/AdNetworkFake.h"
 #include "engine/sdk/HouseAdView.h"
 #include "engine/storage/TempFolder.h"
+#include "play/PlayScene.h"
+#include "play/Player.h"
 #include "runner/Autoplay.h"
 #include "services/AdNetworkManager.h"
 #include "services/VideoAdManager.h"
 
 #include <SDL_image.h>
 
+#include <cmath>
 #include <fstream>
 
 using nlohmann::json;
@@ -212,7 +215,15 @@ TEST(Ads, TheNetworksOwnGeneratorLeavesTheSeededRoundAlone) {
             g.s.game.Seconds(0.5);
         }
         g.s.StartRound();
+        // Each piece is dropped over the base's middle, so the tower grows and the round goes on.
+        Player& fox = *engine::GameObject::FindObjectOfType<PlayScene>()->m_player;
+        const float half = Config::PLAYER_MOVE_SPEED / 120.0f + 1e-4f;
         for (int i = 0; i < 8; ++i) {
+            if (!g.s.game.RunUntil([&] {
+                    return fox.CurrentZibbo() && !fox.IsTurn() &&
+                           std::abs(fox.GetTransform().Position().x - Config::SCREEN_HARF_RECT_X) <= half;
+                }, 10))
+                break;
             g.s.game.Tap(320, 600);
             g.s.game.Frames(40);
         }

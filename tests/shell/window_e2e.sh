@@ -3,7 +3,7 @@
 # (Xvfb); the home banner is looked at and closed; the back key on the home screen asks the quit question, whose "no" is clicked and the
 # game goes on; START is clicked where the window shows it, clicks drop pieces until the round is
 # over, and the result screen must be on screen (a picture with content, not a blank window);
-# then SHARE and OURGAMES are clicked and the screen must still show a picture. Every wait is on
+# then SHARE and OURGAMES open their screens, each showing a picture, and close again. Every wait is on
 # an event of the trace, with a time limit; every position comes from the trace's "button_rect".
 #   $1 = the zibbo executable, $2 = the asset folder.
 set -u
@@ -196,6 +196,7 @@ grep -qF '"ev":"piece_released"' "$trace" || fail "no piece was released by the 
 
 wait_for "result screen" 15 '"ev":"panel"' '"name":"result"' '"shown":true'
 from=$line
+result_from=$line
 wait_for "the result window at rest" 10 '"ev":"button_rect"' '"name":"RESTART"'
 
 shot result
@@ -206,15 +207,26 @@ awk -v d="$deviation" 'BEGIN { exit !(d > 0.05) }' ||
 [ -n "${ZIBBO_E2E_SHOT:-}" ] && cp "$work/result-window.png" "$ZIBBO_E2E_SHOT"
 result_deviation=$deviation result_colours=$colours
 
-# SHARE and OURGAMES, where the result window showed them: whatever they open (perhaps nothing
-# yet, perhaps a screen over the other button), the window keeps a picture.
-pressed=""
+# SHARE opens the share screen with the round's screenshot; its CLOSE brings the result back,
+# and OURGAMES opens the list of our games. Each screen must show a picture with content.
 for name in SHARE OURGAMES; do
+    panel=share
+    [ "$name" = OURGAMES ] && panel=ourgames
+    from=$result_from # the result window's buttons came to rest once, as it appeared
     click "$name"
-    soft=1 wait_for "$name press" 3 '"ev":"button"' "\"name\":\"$name\"" && pressed="$pressed $name"
-    shot "$name"
-    [ "$colours" -gt 1 ] || fail "after $name the window is one flat colour"
+    wait_for "$name press" 5 '"ev":"button"' "\"name\":\"$name\""
+    from=$line
+    wait_for "the $panel screen" 5 '"ev":"panel"' "\"name\":\"$panel\"" '"shown":true'
+    from=$line
+    wait_for "the $panel screen at rest" 10 '"ev":"button_rect"' '"name":"CLOSE"'
+    shot "$panel"
+    [ "$colours" -gt 64 ] || fail "the $panel screen shows only $colours colours"
+    [ -n "${ZIBBO_E2E_SHOT:-}" ] && cp "$work/$panel-window.png" "${ZIBBO_E2E_SHOT%.png}-$panel.png"
+    click CLOSE
+    wait_for "the $panel screen closing" 5 '"ev":"panel"' "\"name\":\"$panel\"" '"shown":false'
+    from=$line
 done
+pressed="SHARE OURGAMES"
 
 echo "window_e2e: ok (window ${WIDTH}x${HEIGHT}, START at $start_at, deviation $result_deviation, $result_colours colours, pressed:${pressed:- none})"
 exit 0

@@ -170,6 +170,11 @@ void Autoplay::TapHeldPiece(PlayScene& scene) {
 }
 
 void Autoplay::UpdateGameOver(double inState) {
+    // A player looking at the share screen or our games' list restarts only after closing it.
+    if (engine::UI::FindActiveButton("share/CLOSE") || engine::UI::FindActiveButton("ourgames/CLOSE")) {
+        m_stateSince = engine::Time::UnscaledTime();
+        return;
+    }
     if (m_restartAsked || inState < RESTART_WAIT) return;
     if (SceneHasButton("RESTART") && inState < RESULT_TIMEOUT) {
         m_restartAsked = PressActive("RESTART");

@@ -6,6 +6,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/render/SpriteLibrary.h"
+#include "engine/ui/UIPanel.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -84,6 +85,7 @@ OurGameItem& MakeRow(Transform& content, OurGamesUI& list) {
 OurGamesUI& BuildOurGamesUI(Transform& canvas) {
     auto& root = Widgets::Fill(canvas, "OurGamesUI");
     auto& ui = root.GetGameObject().AddComponent<OurGamesUI>();
+    root.GetGameObject().AddComponent<engine::UIPanel>("ourgames");
     Backdrop(root.GetTransform(), 0.6f);
 
     auto& window = Widgets::Rect(root.GetTransform(), "OurGamesWindow", kCentre, {0, 0}, {580, 1010});
@@ -120,6 +122,7 @@ OurGamesUI& BuildOurGamesUI(Transform& canvas) {
 GameBannerPopup& BuildGameBannerPopup(Transform& canvas) {
     auto& root = Widgets::Fill(canvas, "GameBannerPopup");
     auto& popup = root.GetGameObject().AddComponent<GameBannerPopup>();
+    root.GetGameObject().AddComponent<engine::UIPanel>("banner");
     popup.m_backdrop = &Backdrop(root.GetTransform(), 0.75f);
     popup.m_backdrop->SetActive(false);
 

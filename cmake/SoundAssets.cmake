@@ -2,16 +2,16 @@
 # synthesiser (zibbo_synth, tools/sound/*.cpp, standard library only) into
 # ${ZIBBO_ASSET_DIR}/sound/<name>.wav. One command per sound, so editing a source renders only
 # that sound again; changing the synthesiser renders them all.
-file(GLOB ZIBBO_SYNTH_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/sound/*.cpp)
+file(GLOB ZIBBO_SYNTH_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/sound/*.cpp)
 add_executable(zibbo_synth ${ZIBBO_SYNTH_SOURCES})
 zibbo_target_warnings(zibbo_synth)
 # It renders more than a minute of music per source: keep it fast in Debug builds too.
 target_compile_options(zibbo_synth PRIVATE -O2)
 
 file(GLOB ZIBBO_SOUND_SOURCES CONFIGURE_DEPENDS
-  ${CMAKE_SOURCE_DIR}/tools/sound/music/*.score
-  ${CMAKE_SOURCE_DIR}/tools/sound/sfx/*.sfx
-  ${CMAKE_SOURCE_DIR}/tools/sound/sfx/*.score)
+  ${PROJECT_SOURCE_DIR}/tools/sound/music/*.score
+  ${PROJECT_SOURCE_DIR}/tools/sound/sfx/*.sfx
+  ${PROJECT_SOURCE_DIR}/tools/sound/sfx/*.score)
 
 set(ZIBBO_SOUND_OUTPUTS)
 set(zibbo_sound_names)

@@ -8,7 +8,6 @@
 #include <SDL.h>
 
 #include <atomic>
-#include <thread>
 
 namespace engine {
 namespace {
@@ -21,8 +20,10 @@ std::unique_ptr<AudioBackend>& Current() {
 bool g_ownsSubsystem = false;
 
 // The device search of InitInBackground.
+// An SDL thread rather than a std::thread: SDL frees its per-thread error text when its own
+// threads end, and the device search sets errors.
 struct Search {
-    std::thread thread;
+    SDL_Thread* thread = nullptr;
     std::atomic<bool> done{false};
     std::unique_ptr<AudioBackend> opened;
     AudioBackendLate* late = nullptr; // the current backend while the search runs
@@ -68,16 +69,32 @@ void Audio::InitInBackground() {
     s.late = late.get();
     s.done = false;
     Current() = std::move(late);
-    s.thread = std::thread([&s] {
+    s.thread = SDL_CreateThread(
+        [](void* data) {
+            auto* search = static_cast<Search*>(data);
+            search->opened = OpenDevice();
+            search->done = true;
+            return 0;
+        },
+        "zibbo-audio-open", &s);
+    if (!s.thread) { // no thread: open it here, as Init does
+        Log::Warning(std::string("audio: no thread to open the device on: ") + SDL_GetError());
         s.opened = OpenDevice();
         s.done = true;
-    });
+    }
 }
+
+namespace {
+void JoinSearch(Search& s) {
+    if (s.thread) SDL_WaitThread(s.thread, nullptr);
+    s.thread = nullptr;
+}
+} // namespace
 
 void Audio::Poll(bool wait) {
     Search& s = Pending();
-    if (!s.thread.joinable() || (!wait && !s.done)) return;
-    s.thread.join();
+    if (!s.late || (!wait && !s.done)) return;
+    JoinSearch(s);
     if (s.late) s.late->Attach(std::move(s.opened));
     s.late = nullptr;
     s.opened.reset();
@@ -89,7 +106,7 @@ AudioBackend& Audio::Backend() {
 
 void Audio::Shutdown() {
     Search& s = Pending();
-    if (s.thread.joinable()) s.thread.join();
+    JoinSearch(s);
     s.late = nullptr;
     Current() = std::make_unique<AudioBackendSilent>(); // closes the mixer
     s.opened.reset();
@@ -99,7 +116,7 @@ void Audio::Shutdown() {
 
 void Audio::Install(std::unique_ptr<AudioBackend> backend) {
     Search& s = Pending();
-    if (s.thread.joinable()) s.thread.join();
+    JoinSearch(s);
     s.late = nullptr;
     s.opened.reset();
     Current() = backend ? std::move(backend) : std::make_unique<AudioBackendSilent>();

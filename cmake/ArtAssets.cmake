@@ -3,7 +3,7 @@
 # resolution for world and UI art, less for the smooth sky), so one rule fits all files.
 find_program(RSVG_CONVERT rsvg-convert REQUIRED)
 
-file(GLOB_RECURSE ZIBBO_ART_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/art/*.svg)
+file(GLOB_RECURSE ZIBBO_ART_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/art/*.svg)
 list(FILTER ZIBBO_ART_SOURCES EXCLUDE REGEX "/tools/art/(preview|content)/")
 
 set(ZIBBO_ART_OUTPUTS)

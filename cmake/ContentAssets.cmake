@@ -4,10 +4,10 @@
 # URLs. These pictures are the content server's, not sprites: they carry texts (DejaVu Sans).
 find_program(RSVG_CONVERT rsvg-convert REQUIRED)
 
-file(GLOB_RECURSE ZIBBO_CONTENT_ART CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/art/content/*.svg)
+file(GLOB_RECURSE ZIBBO_CONTENT_ART CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/art/content/*.svg)
 set(ZIBBO_CONTENT_OUTPUTS)
 foreach(src ${ZIBBO_CONTENT_ART})
-  file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/tools/art/content ${src})
+  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/tools/art/content ${src})
   string(REGEX REPLACE "\\.svg$" ".png" rel ${rel})
   set(out ${ZIBBO_ASSET_DIR}/data/content/cdn/html5-common/${rel})
   get_filename_component(dir ${out} DIRECTORY)

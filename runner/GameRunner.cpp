@@ -159,7 +159,9 @@ int GameRunner::Setup() {
     app.AddSystem(engine::GameServices::Callbacks());
     app.AddSystem(engine::HttpClient::Pump());
     app.AddSystem(*p.renderer);
-    engine::Audio::Init(o.headless);
+    // A window shows its first frame while the sound card opens (Frame hands it over).
+    if (o.headless) engine::Audio::Init(true);
+    else engine::Audio::InitInBackground();
 
     RegisterScenes(app);
     app.LoadScene("Boot");
@@ -181,6 +183,7 @@ const auto kProcessStart = std::chrono::steady_clock::now();
 
 void GameRunner::Frame(float dt) {
     m_parts->app->Frame(dt);
+    if (!m_options.headless) engine::Audio::Poll();
     if (++m_parts->frames == 1) {
         double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kProcessStart).count();
         engine::Trace::Emit("first_frame", {{"ms", ms}});

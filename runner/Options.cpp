@@ -1,18 +1,32 @@
 #include "runner/Options.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <functional>
+#include <locale>
 #include <map>
+#include <sstream>
+#include <type_traits>
 
 namespace {
 
 template <class T>
 bool ParseNumber(const std::string& text, T& out) {
     if (text.empty()) return false;
-    const char* end = text.data() + text.size();
-    auto [p, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc() && p == end;
+    if constexpr (std::is_floating_point_v<T>) {
+        // Older libc++ (Android, browser) has no floating-point from_chars: read it the same
+        // way with the classic locale, no leading blanks or sign, and nothing left over.
+        if (text.front() == '+' || std::isspace(static_cast<unsigned char>(text.front()))) return false;
+        std::istringstream in(text);
+        in.imbue(std::locale::classic());
+        in >> std::noskipws >> out;
+        return !in.fail() && in.peek() == std::char_traits<char>::eof();
+    } else {
+        const char* end = text.data() + text.size();
+        auto [p, ec] = std::from_chars(text.data(), end, out);
+        return ec == std::errc() && p == end;
+    }
 }
 
 bool ParseScreen(const std::string& text, int& w, int& h) {

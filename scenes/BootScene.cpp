@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <string>
 
 using engine::GameObject;
@@ -28,8 +29,12 @@ std::string Lower(std::string_view s) {
     return out;
 }
 
-std::shared_ptr<engine::AudioClip> LoadClip(const std::string& file, engine::AudioKind kind) {
-    return engine::Audio::Backend().Load(engine::Paths::Asset("sound/" + file), kind);
+// Music and long effects ship as Ogg Vorbis, short effects as WAV: the clip is whichever exists.
+std::shared_ptr<engine::AudioClip> LoadClip(const std::string& stem, engine::AudioKind kind) {
+    const std::string ogg = engine::Paths::Asset("sound/" + stem + ".ogg");
+    std::error_code ec;
+    const bool haveOgg = std::filesystem::is_regular_file(ogg, ec);
+    return engine::Audio::Backend().Load(haveOgg ? ogg : engine::Paths::Asset("sound/" + stem + ".wav"), kind);
 }
 
 } // namespace
@@ -56,13 +61,13 @@ void BuildBootScene(engine::Scene&) {
     auto& bgmObj = GameObject::Create("BgmPlayer", &managerObj.GetTransform());
     auto& bgm = bgmObj.AddComponent<BgmPlayer>();
     bgm.m_audioSource = &bgmObj.AddComponent<engine::AudioSource>(engine::AudioSource::Role::Music);
-    for (auto name : kBgmNames) bgm.m_audioClip.push_back(LoadClip("bgm_" + Lower(name) + ".wav", engine::AudioKind::Music));
+    for (auto name : kBgmNames) bgm.m_audioClip.push_back(LoadClip("bgm_" + Lower(name), engine::AudioKind::Music));
     manager.m_bgmPlayer = &bgm;
 
     auto& soundObj = GameObject::Create("SoundPlayer", &managerObj.GetTransform());
     auto& sound = soundObj.AddComponent<SoundPlayer>();
     sound.m_audioSource = &soundObj.AddComponent<engine::AudioSource>(engine::AudioSource::Role::Effects);
-    for (auto name : kSoundNames) sound.m_audioClip.push_back(LoadClip("sfx_" + Lower(name) + ".wav", engine::AudioKind::Effect));
+    for (auto name : kSoundNames) sound.m_audioClip.push_back(LoadClip("sfx_" + Lower(name), engine::AudioKind::Effect));
     manager.m_soundPlayer = &sound;
 }
 

@@ -9,7 +9,7 @@ PACKAGES=(build-essential cmake ninja-build pkg-config git
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev libbox2d-dev
   libcurl4-openssl-dev nlohmann-json3-dev libssl-dev openssl libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev libfontconfig-dev fonts-dejavu-core fonts-noto-cjk
-  librsvg2-bin sox libsox-fmt-base xvfb xauth xfonts-base x11-utils xdotool imagemagick)
+  librsvg2-bin sox libsox-fmt-base clang libc++-14-dev libc++abi-14-dev xvfb xauth xfonts-base x11-utils xdotool imagemagick)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -1,10 +1,13 @@
 #include "engine/audio/Audio.h"
 
+#include "engine/audio/AudioBackendLate.h"
 #include "engine/audio/AudioBackendSdl.h"
 #include "engine/audio/AudioBackendSilent.h"
 #include "engine/core/Log.h"
 
 #include <SDL.h>
+
+#include <atomic>
 
 namespace engine {
 namespace {
@@ -15,6 +18,20 @@ std::unique_ptr<AudioBackend>& Current() {
 }
 
 bool g_ownsSubsystem = false;
+
+// The device search of InitInBackground.
+// An SDL thread rather than a std::thread: SDL frees its per-thread error text when its own
+// threads end, and the device search sets errors.
+struct Search {
+    SDL_Thread* thread = nullptr;
+    std::atomic<bool> done{false};
+    std::unique_ptr<AudioBackend> opened;
+    AudioBackendLate* late = nullptr; // the current backend while the search runs
+};
+Search& Pending() {
+    static Search search;
+    return search;
+}
 
 std::unique_ptr<AudioBackend> OpenOnDriver(const char* driver) {
     if (driver) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);
@@ -31,17 +48,56 @@ std::unique_ptr<AudioBackend> OpenOnDriver(const char* driver) {
 
 } // namespace
 
-void Audio::Init(bool headless) {
-    Shutdown();
-    if (headless) return;
+static std::unique_ptr<AudioBackend> OpenDevice() {
     std::unique_ptr<AudioBackend> backend = OpenOnDriver(nullptr);
     // No sound card (ALSA finds no device): the dummy driver keeps the mixer and its timing.
     if (!backend) backend = OpenOnDriver("dummy");
-    if (!backend) {
-        Log::Warning("audio: no audio device, the game runs silent");
-        return;
+    if (!backend) Log::Warning("audio: no audio device, the game runs silent");
+    return backend;
+}
+
+void Audio::Init(bool headless) {
+    Shutdown();
+    if (headless) return;
+    if (auto backend = OpenDevice()) Current() = std::move(backend);
+}
+
+void Audio::InitInBackground() {
+    Shutdown();
+    auto late = std::make_unique<AudioBackendLate>();
+    Search& s = Pending();
+    s.late = late.get();
+    s.done = false;
+    Current() = std::move(late);
+    s.thread = SDL_CreateThread(
+        [](void* data) {
+            auto* search = static_cast<Search*>(data);
+            search->opened = OpenDevice();
+            search->done = true;
+            return 0;
+        },
+        "zibbo-audio-open", &s);
+    if (!s.thread) { // no thread: open it here, as Init does
+        Log::Warning(std::string("audio: no thread to open the device on: ") + SDL_GetError());
+        s.opened = OpenDevice();
+        s.done = true;
     }
-    Current() = std::move(backend);
+}
+
+namespace {
+void JoinSearch(Search& s) {
+    if (s.thread) SDL_WaitThread(s.thread, nullptr);
+    s.thread = nullptr;
+}
+} // namespace
+
+void Audio::Poll(bool wait) {
+    Search& s = Pending();
+    if (!s.late || (!wait && !s.done)) return;
+    JoinSearch(s);
+    if (s.late) s.late->Attach(std::move(s.opened));
+    s.late = nullptr;
+    s.opened.reset();
 }
 
 AudioBackend& Audio::Backend() {
@@ -49,12 +105,20 @@ AudioBackend& Audio::Backend() {
 }
 
 void Audio::Shutdown() {
+    Search& s = Pending();
+    JoinSearch(s);
+    s.late = nullptr;
     Current() = std::make_unique<AudioBackendSilent>(); // closes the mixer
+    s.opened.reset();
     if (g_ownsSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     g_ownsSubsystem = false;
 }
 
 void Audio::Install(std::unique_ptr<AudioBackend> backend) {
+    Search& s = Pending();
+    JoinSearch(s);
+    s.late = nullptr;
+    s.opened.reset();
     Current() = backend ? std::move(backend) : std::make_unique<AudioBackendSilent>();
 }
 

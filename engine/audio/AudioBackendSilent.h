@@ -1,6 +1,6 @@
 #pragma once
 // The backend with no device: nothing sounds, but clips are real (their lengths come from the
-// WAV headers, read without decoding) and the channels keep their state on the engine's
+// WAV headers or the Ogg page positions, read without decoding) and the channels keep their state on the engine's
 // unscaled clock, so a headless run sees music end and IsPlaying behave as on a sound card.
 #include "engine/audio/AudioBackend.h"
 
@@ -31,6 +31,11 @@ public:
     // Seconds of sound in the RIFF/WAVE file at `path`, from its header alone; nothing (and the
     // reason in `error`) when the file is missing or is not a readable WAV file.
     static std::optional<float> WavLength(const std::string& path, std::string& error);
+    // The same for an Ogg Vorbis file: its sample rate from the first page, its exact sample
+    // count from the granule position of the last page of the stream.
+    static std::optional<float> OggVorbisLength(const std::string& path, std::string& error);
+    // Either of the two, by the file's first bytes.
+    static std::optional<float> SoundLength(const std::string& path, std::string& error);
 
 private:
     // A channel's play state in unscaled engine time.

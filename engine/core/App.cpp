@@ -128,8 +128,18 @@ void App::Frame(float unscaledDt) {
     if (steps == kMaxFixedSteps) m_fixedAccumulator = std::min(m_fixedAccumulator, Time::FixedDeltaTime);
 
     CollectComponents();
-    // A copy: hooks may create or destroy objects, which rebuilds the cached list.
-    m_frameSnapshot = m_frameComponents;
+    if (!m_visitBuilt || m_visitStructure != StructureGeneration::value || m_visitGeneration != VisitGeneration::value) {
+        m_visitBuilt = true;
+        m_visitStructure = StructureGeneration::value;
+        m_visitGeneration = VisitGeneration::value;
+        m_visitComponents.clear();
+        for (Component* c : m_frameComponents)
+            if (!c->m_started || c->m_runsUpdate || c->m_runsLateUpdate || !c->m_coroutines.empty() ||
+                !c->m_invokes.empty())
+                m_visitComponents.push_back(c);
+    }
+    // A copy: hooks may create or destroy objects, which rebuilds the cached lists.
+    m_frameSnapshot = m_visitComponents;
     const auto& list = m_frameSnapshot;
     const std::uint64_t collected = StructureGeneration::value;
     // Every listed component sits on a live, active object; while nothing structural has changed
@@ -140,19 +150,21 @@ void App::Frame(float unscaledDt) {
     for (Component* c : list) {
         if (!c->m_started && runs(c)) {
             c->m_started = true;
+            VisitGeneration::Bump();
             c->Start();
         }
     }
     for (Component* c : list)
-        if (c->m_started && runs(c)) c->Update();
+        if (c->m_runsUpdate && c->m_started && runs(c)) c->Update();
     for (Component* c : list) {
+        if (c->m_coroutines.empty() && c->m_invokes.empty()) continue;
         if (collected != StructureGeneration::value && c->m_gameObject->IsDestroyed()) continue;
         if (!c->m_coroutines.empty() && (collected == StructureGeneration::value || c->m_gameObject->ActiveInHierarchy()))
             c->StepCoroutines();
         c->StepInvokes();
     }
     for (Component* c : list)
-        if (c->m_started && runs(c)) c->LateUpdate();
+        if (c->m_runsLateUpdate && c->m_started && runs(c)) c->LateUpdate();
     for (System* s : m_systems) s->AfterLateUpdate();
     for (System* s : m_systems) s->Render();
     EndFrame();

@@ -102,6 +102,11 @@ private:
     std::map<std::type_index, std::vector<Component*>> m_registry;
     std::vector<Component*> m_frameComponents; // cached while the structure generation holds
     std::vector<Component*> m_frameSnapshot;
+    // The frame components with something to do: not started, an Update or LateUpdate of their
+    // own, coroutines or invokes. Rebuilt when the structure or the visit generation changes.
+    std::vector<Component*> m_visitComponents;
+    std::uint64_t m_visitStructure = 0, m_visitGeneration = 0;
+    bool m_visitBuilt = false;
     std::uint64_t m_collectedGeneration = 0;
     bool m_collected = false;
     std::vector<GameObject*> m_destroyQueue;

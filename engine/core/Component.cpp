@@ -53,6 +53,7 @@ CoroutineHandle Component::StartCoroutine(Task task) {
     }
     std::uint64_t id = ++g_nextCoroutineId;
     m_coroutines.push_back({id, h});
+    VisitGeneration::Bump();
     ++g_resumeDepth;
     h.resume();
     --g_resumeDepth;
@@ -104,6 +105,7 @@ void Component::StepCoroutines() {
 
 void Component::AddInvoke(std::function<void()> call, float seconds) {
     m_invokes.push_back({std::move(call), Time::GameTime() + seconds, Time::FrameCount()});
+    VisitGeneration::Bump();
 }
 
 void Component::StepInvokes() {

@@ -25,6 +25,14 @@ struct StructureGeneration {
     static void Bump() { ++value; }
 };
 
+// Bumped when a component may need a visit from the frame loop that it did not need before (a
+// coroutine or an invoke is added), or needs fewer (it started; it turned out to have no Update
+// or LateUpdate). The loop visits only components with something to do while this holds.
+struct VisitGeneration {
+    static inline std::uint64_t value = 0;
+    static void Bump() { ++value; }
+};
+
 class Component {
 public:
     Component() = default;
@@ -59,8 +67,17 @@ protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // These two run only where a class overrides them: the first run of the base version takes
+    // the component off that pass of the frame loop (a settled stack has hundreds of pieces
+    // whose parts have nothing to do each frame).
+    virtual void Update() {
+        m_runsUpdate = false;
+        VisitGeneration::Bump();
+    }
+    virtual void LateUpdate() {
+        m_runsLateUpdate = false;
+        VisitGeneration::Bump();
+    }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     // `paused` is true when the application goes to the background, false when it comes back.
@@ -96,6 +113,7 @@ private:
     bool m_started = false;
     bool m_enabledCalled = false; // OnEnable ran without a matching OnDisable
     bool m_stepping = false;
+    bool m_runsUpdate = true, m_runsLateUpdate = true;
     std::vector<Running> m_coroutines;
     std::vector<PendingInvoke> m_invokes;
 };

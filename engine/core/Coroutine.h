@@ -4,13 +4,27 @@
 // StartCoroutine, runs its first step at once, and is resumed by the frame loop after Update.
 // It dies with its component, when its object is deactivated, or when stopped by handle.
 // The waits read the engine clock (engine::Time), never the wall clock.
+#if __has_include(<coroutine>)
 #include <coroutine>
+#define ZIBBO_CORO_NS std
+#else
+// libc++ before 14 (older Android and browser toolchains) has the coroutine types only here.
+#include <experimental/coroutine>
+#define ZIBBO_CORO_NS std::experimental
+#endif
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <utility>
 
 namespace engine {
+
+// The one place that names the standard library's coroutine types; the engine uses these.
+namespace coro {
+using ZIBBO_CORO_NS::coroutine_handle;
+using ZIBBO_CORO_NS::suspend_always;
+} // namespace coro
+#undef ZIBBO_CORO_NS
 
 enum class WaitKind { None, NextFrame, ScaledSeconds, UnscaledSeconds, Until };
 
@@ -22,13 +36,13 @@ public:
         std::int64_t suspendFrame = 0;
         std::function<bool()> until;
 
-        Task get_return_object() { return Task(std::coroutine_handle<promise_type>::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        Task get_return_object() { return Task(coro::coroutine_handle<promise_type>::from_promise(*this)); }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
         void unhandled_exception() { std::terminate(); }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Task() = default;
     explicit Task(Handle h) : m_handle(h) {}

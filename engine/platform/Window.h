@@ -36,6 +36,9 @@ public:
     SDL_Window* SdlWindow() const { return m_window; }
     SDL_Renderer* SdlRenderer() const { return m_renderer; }
     bool Accelerated() const;
+    // True when the window's renderer draws on the CPU all the same: SDL's software renderer,
+    // or OpenGL on a software rasteriser (llvmpipe, softpipe: no GPU, e.g. under Xvfb).
+    bool DrawsOnCpu() const;
     // Window pixels per render pixel chosen to fit the desktop.
     float Scale() const { return m_scale; }
 

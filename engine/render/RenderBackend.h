@@ -31,6 +31,8 @@ public:
     virtual std::shared_ptr<Texture> Upload(SDL_Surface* surface, std::weak_ptr<void> device) = 0;
     virtual Window* GetWindow() const { return nullptr; }
     virtual SDL_Renderer* Device() const { return nullptr; }
+    // The frame's pixels where this backend draws on the CPU (null otherwise).
+    virtual SDL_Surface* CpuFrame() const { return nullptr; }
 
     // Headless: frames drawn on the CPU into a surface of our own; needs no video driver.
     static std::unique_ptr<RenderBackend> CreateSoftware();

@@ -28,6 +28,8 @@ public:
         batch.Begin(m_frame.get());
     }
 
+    SDL_Surface* CpuFrame() const override { return m_frame.get(); }
+
     FramePixels ReadPixels() const override {
         FramePixels out;
         if (!m_frame) return out;

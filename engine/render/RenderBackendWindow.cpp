@@ -93,11 +93,66 @@ private:
     SDL_Texture* m_frame = nullptr;
 };
 
+// A window whose renderer has no GPU behind it (OpenGL on llvmpipe under Xvfb, SDL's software
+// renderer): every textured triangle and every layer of overdraw costs CPU there, on several
+// threads, ten times what the frame is worth. Such a window gets the frame drawn by our own
+// rasteriser (as headless --render draws it) and shows it as one picture: one texture upload
+// and one copy per frame, the least any window can do.
+class RenderBackendWindowRaster final : public RenderBackend {
+public:
+    explicit RenderBackendWindowRaster(std::unique_ptr<Window> window)
+        : m_window(std::move(window)), m_raster(RenderBackend::CreateSoftware()) {}
+    ~RenderBackendWindowRaster() override {
+        if (m_shown) SDL_DestroyTexture(m_shown);
+    }
+
+    Window* GetWindow() const override { return m_window.get(); }
+    SDL_Surface* CpuFrame() const override { return m_raster->CpuFrame(); }
+
+    void Resize(int width, int height) override {
+        m_window->SetRenderSize(width, height);
+        m_raster->Resize(width, height);
+        if (m_shown) SDL_DestroyTexture(m_shown);
+        m_shown = SDL_CreateTexture(m_window->SdlRenderer(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                    width, height);
+        if (m_shown)
+            SDL_SetTextureScaleMode(m_shown, SDL_ScaleModeLinear);
+        else
+            Log::Error(std::string("cannot make the window's frame texture: ") + SDL_GetError());
+    }
+
+    void BeginFrame(Color bg, QuadBatch& batch) override { m_raster->BeginFrame(bg, batch); }
+
+    void Present() override {
+        SDL_Renderer* device = m_window->SdlRenderer();
+        SDL_Surface* frame = m_raster->CpuFrame();
+        if (m_shown && frame) SDL_UpdateTexture(m_shown, nullptr, frame->pixels, frame->pitch);
+        SDL_SetRenderDrawColor(device, 0, 0, 0, 255);
+        SDL_RenderClear(device); // the letterbox bars
+        if (m_shown) SDL_RenderCopy(device, m_shown, nullptr, nullptr);
+        SDL_RenderPresent(device);
+    }
+
+    FramePixels ReadPixels() const override { return m_raster->ReadPixels(); }
+    std::shared_ptr<Texture> Upload(SDL_Surface* surface, std::weak_ptr<void> device) override {
+        return m_raster->Upload(surface, std::move(device));
+    }
+
+private:
+    std::unique_ptr<Window> m_window;
+    std::unique_ptr<RenderBackend> m_raster;
+    SDL_Texture* m_shown = nullptr;
+};
+
 } // namespace
 
 std::unique_ptr<RenderBackend> RenderBackend::CreateDesktop(const std::string& title, int width, int height) {
     auto window = Window::Open(title, width, height);
     if (!window) return nullptr;
+    if (window->DrawsOnCpu()) {
+        Log::Info("no GPU behind the window: frames are drawn by the game's own rasteriser");
+        return std::make_unique<RenderBackendWindowRaster>(std::move(window));
+    }
     return std::make_unique<RenderBackendWindow>(std::move(window));
 }
 

@@ -80,6 +80,20 @@ void SoftwareRaster::Quad(SDL_Surface* target, const SDL_Surface* texture, const
         std::int64_t tx = fixed(txAt0 + txPerS * s), ty = fixed(tyAt0 + tyPerT * t);
         const std::int64_t stepX = fixed(txPerS * dsdx), stepY = fixed(tyPerT * dtdx);
         const auto* pixels = static_cast<const std::uint8_t*>(texture->pixels);
+        if (!tinted && stepY == 0) {
+            // The common case (an upright picture, untinted): one texel row for the whole run.
+            const int sy = std::clamp(static_cast<int>(ty >> 16), 0, th - 1);
+            const auto* texRow = reinterpret_cast<const std::uint32_t*>(pixels + sy * texture->pitch);
+            for (int x = xBegin; x <= xEnd; ++x, tx += stepX) {
+                const std::uint32_t texel = texRow[std::clamp(static_cast<int>(tx >> 16), 0, tw - 1)];
+                const std::uint32_t a = texel >> 24;
+                if (a == 255)
+                    row[x] = texel;
+                else if (a != 0)
+                    row[x] = Over(row[x], (texel >> 16) & 0xff, (texel >> 8) & 0xff, texel & 0xff, a);
+            }
+            continue;
+        }
         for (int x = xBegin; x <= xEnd; ++x, tx += stepX, ty += stepY) {
             int sx = std::clamp(static_cast<int>(tx >> 16), 0, tw - 1);
             int sy = std::clamp(static_cast<int>(ty >> 16), 0, th - 1);

@@ -36,6 +36,8 @@ TEST(Options, RejectsMalformedWithAClearMessage) {
         {{"--screen", "100"}, "--screen"}, {{"--screen", "0x5"}, "--screen"}, {{"--screen", "1x16384"}, "--screen"},
         {{"--frames", "-1"}, "--frames"},
         {{"--seconds", "nan"}, "--seconds"}, {{"--autoplay=2"}, "--autoplay"}, {{"--autoplay=randomly"}, "--autoplay"}, {{"--frames", "1", "--seconds", "1"}, "together"},
+        {{"--dt", "0.5x"}, "--dt"}, {{"--dt", " 0.02"}, "--dt"}, {{"--dt", "+0.02"}, "--dt"},
+        {{"--seconds", "1e999"}, "--seconds"},
     };
     for (const Case& c : cases) {
         auto r = ParseOptions(c.args);

@@ -69,6 +69,8 @@ TEST(AudioBackendSilent, UnreadableFilesGiveNullAndALogLineOnBothBackends) {
         {"header only", riffOnly},
         {"format but no data", good.substr(0, 36)},
         {"no channels", noChannels},
+        {"Ogg page of nothing", std::string("OggS") + std::string(40, '\0')},
+        {"Ogg of another codec", std::string("OggS") + std::string(22, '\0') + '\x01' + '\x1e' + "\x01theora" + std::string(40, '\0')},
     };
     Audio::Init(false);
     ASSERT_EQ(Audio::Backend().Name(), "sdl");

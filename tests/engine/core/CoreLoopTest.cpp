@@ -116,6 +116,26 @@ TEST(CoreLoop, DelayedCallsAndStopByHandle) {
     EXPECT_EQ(s.steps.size(), 1u);
 }
 
+// Components with nothing to do each frame drop out of the loop's visits; a delayed call or a
+// sequence started on one later (after frames in which it was skipped) still runs on time.
+TEST(CoreLoop, ASkippedComponentStillRunsItsLaterCallsAndSequences) {
+    App app;
+    auto& s = GameObject::Create("seq").AddComponent<Sequencer>(); // no Update of its own
+    auto& p = GameObject::Create("probe").AddComponent<Probe>("p");
+    for (int i = 0; i < 10; ++i) app.Frame(kDt);
+    EXPECT_EQ(p.updates, 10);
+    const std::int64_t start = Time::FrameCount();
+    s.Invoke(&Sequencer::Fire, 0.5f);
+    s.StartCoroutine(s.Waits(0.25f));
+    for (int i = 0; i < 40; ++i) app.Frame(kDt);
+    ASSERT_EQ(s.fired.size(), 1u);
+    EXPECT_EQ(s.fired[0], start + 30);
+    ASSERT_EQ(s.steps.size(), 3u);
+    EXPECT_EQ(s.steps[1], start + 15);
+    EXPECT_EQ(s.steps[2], start + 16);
+    EXPECT_EQ(p.updates, 50);
+}
+
 TEST(CoreLoop, AsyncLoadSwitchesOnlyWhenAllowedAndKeepsPersistentObjects) {
     App app;
     int builds = 0;

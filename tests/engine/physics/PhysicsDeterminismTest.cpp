@@ -4,8 +4,8 @@
 
 #include "engine/core/Random.h"
 
-#include <bit>
 #include <cstdint>
+#include <cstring>
 
 using namespace physics_test;
 
@@ -13,7 +13,8 @@ namespace {
 
 std::uint64_t Mix(std::uint64_t hash, float value) {
     // FNV-1a over the float's bits.
-    std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
     for (int i = 0; i < 4; ++i) {
         hash ^= (bits >> (8 * i)) & 0xFFu;
         hash *= 1099511628211ull;

@@ -216,3 +216,13 @@ TEST(Renderer, FollowsTheRenderResolution) {
         EXPECT_EQ(Rgb(p, c.w / 2.0f + ppu * 0.55f, c.h / 2.0f), Stage::kBackgroundRgb);
     }
 }
+
+// An emulated device of 16384 x 16384 must not cost an off-screen frame of that size (1 GB):
+// the frame is the render resolution from the start.
+TEST(Renderer, OffScreenFrameStartsAtTheRenderResolutionNotTheDeviceSize) {
+    Screen::SetResolution(640, 1136, true);
+    auto renderer = Renderer::Create(RendererKind::Software, 16384, 16384);
+    ASSERT_TRUE(renderer);
+    EXPECT_EQ(renderer->FrameWidth(), 640);
+    EXPECT_EQ(renderer->FrameHeight(), 1136);
+}

@@ -3,13 +3,13 @@
 #include "core/Config.h"
 #include "core/EncryptPlayerPrefs.h"
 #include "engine/core/Log.h"
+#include "engine/storage/Files.h"
+#include "engine/storage/JsonInput.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <utility>
 
 namespace {
@@ -25,18 +25,19 @@ const std::pair<const char*, std::string GameSettings::*> kFields[] = {
 } // namespace
 
 std::optional<GameSettings> GameSettings::Load(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    // Outside input: a regular file of at most 1 MiB, nested at most 8 levels.
+    const std::optional<std::string> text = engine::Files::ReadAll(path, 1u << 20);
+    if (!text) {
         error = "cannot read the settings file " + path;
         return std::nullopt;
     }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    auto j = nlohmann::json::parse(buffer.str(), nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        error = "the settings file " + path + " is not a JSON object";
+    std::string problem;
+    const std::optional<nlohmann::json> parsed = engine::JsonInput::Parse(*text, {1u << 20, 8}, problem);
+    if (!parsed || !parsed->is_object()) {
+        error = "the settings file " + path + " is not a JSON object" + (parsed ? "" : " (" + problem + ")");
         return std::nullopt;
     }
+    const nlohmann::json& j = *parsed;
     GameSettings s;
     for (auto& [key, value] : j.items()) {
         bool known = false;
@@ -49,7 +50,7 @@ std::optional<GameSettings> GameSettings::Load(const std::string& path, std::str
             }
             s.*field = value.get<std::string>();
         }
-        if (!known) engine::Log::Warning("settings: unknown key \"" + key + "\" ignored");
+        if (!known) engine::Log::Warning("settings: unknown key \"" + engine::JsonInput::Printable(key) + "\" ignored");
     }
     if (s.encryptKey.empty()) {
         error = "settings: \"encrypt_key\" must not be empty";

@@ -26,6 +26,9 @@ expect_refusal "missing script" "cannot read" --input "$tmp/missing.json"
 echo '{"encrypt_key": 5}' > "$tmp/settings.json"
 expect_refusal "settings of the wrong type" "encrypt_key" --settings "$tmp/settings.json"
 expect_refusal "trace in a missing folder" "trace" --trace "$tmp/no/such/dir/t.jsonl"
+expect_refusal "a frame time that never ends a run" "--dt" --dt 1e-45
+expect_refusal "a frame time too long" "--dt" --dt 0.5
+expect_refusal "an accuracy that is not a number" "--autoplay" --autoplay=nan
 
 # A damaged preference file: the game starts, uses the defaults and keeps the old file aside.
 mkdir -p "$tmp/p"

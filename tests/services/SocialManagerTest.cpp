@@ -381,7 +381,8 @@ TEST_F(LocalLeaderboardTest, ACorruptFileIsSetAsideAndTheBoardStartsEmpty) {
         "[1, 2, 3]",
         R"({"boards": []})",
         std::string(R"({"boards": {}})") + '\0' + "garbage",
-        std::string(200000, '[') + std::string(200000, ']'), // a crash loop once: it overflowed the stack
+        // A crash loop once: copying the sections overflowed the stack.
+        "{\"boards\": " + std::string(200000, '[') + std::string(200000, ']') + "}",
         R"({"version": "two", "boards": {}})",
     };
     int n = 0;

@@ -74,7 +74,7 @@ run "$d" --frames 10 >/dev/null 2>&1 || fail "a planted link stopped the game"
 # --- a leaderboard nested 200,000 deep (a crash loop once): set aside, the game plays on.
 d="$tmp/deep"
 mkdir -p "$d"
-python3 -c 'import sys; sys.stdout.write("[" * 200000 + "]" * 200000)' > "$d/leaderboard.json"
+python3 -c 'import sys; sys.stdout.write("{\"boards\": " + "[" * 200000 + "]" * 200000 + "}")' > "$d/leaderboard.json"
 cat > "$tmp/round.json" <<'JSON'
 [{"on": {"ev": "PlayState", "value": "HOME"}, "delay": 0.5, "button": "START"},
  {"on": {"ev": "PlayState", "value": "PLAY"}, "delay": 1.0, "tap": [320, 700], "repeat": 40, "every": 30}]

@@ -434,6 +434,22 @@ TEST_F(LocalLeaderboardTest, AnUnusableRecordIsCopiedAsideAndTheRestIsKept) {
     EXPECT_FALSE(engine::Files::Exists(dir / "leaderboard.json.bad"));
 }
 
+// Parse errors are logged with raw bytes escaped, so a damaged file cannot write control or
+// invalid bytes to the terminal.
+TEST_F(LocalLeaderboardTest, ParseErrorsAreLoggedWithRawBytesEscaped) {
+    TempFolder::Write(File(), "{\"boards\": \xFF\xFE\x1B[2J}");
+    Restart();
+    std::string log;
+    {
+        StderrCapture capture;
+        EXPECT_EQ(LoadedTop(), 0);
+        log = capture.Take();
+    }
+    EXPECT_NE(log.find("unreadable"), std::string::npos) << log;
+    for (char c : log)
+        EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7F)) << "raw byte " << int(static_cast<unsigned char>(c));
+}
+
 // A file of a newer version is used but never rewritten.
 TEST_F(LocalLeaderboardTest, AFileOfANewerVersionIsReadOnly) {
     const std::string id = Config::LEADERBOARD_STRING;

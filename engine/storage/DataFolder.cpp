@@ -1,6 +1,7 @@
 #include "engine/storage/DataFolder.h"
 
 #include "engine/core/Log.h"
+#include "engine/storage/Files.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -36,6 +37,8 @@ bool DataFolder::Lock(const std::filesystem::path& dir) {
         return false;
     }
     g_lockFd = fd;
+    // Ours alone now: what a killed run left half-written can go.
+    Files::RemoveStaleTemporaryFiles(dir);
     return true;
 }
 

@@ -10,7 +10,8 @@ namespace engine {
 
 class DataFolder {
 public:
-    // Locks `dir` for this process. True when the lock is held afterwards; false when another
+    // Locks `dir` for this process and removes the temporary files an interrupted save left
+    // there (Files::RemoveStaleTemporaryFiles). True when the lock is held afterwards; false when another
     // process holds it (ReadOnly() is then true) or the folder cannot be opened (logged; writes
     // stay allowed, as without a lock).
     static bool Lock(const std::filesystem::path& dir);

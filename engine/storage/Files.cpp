@@ -157,6 +157,22 @@ bool Files::Rename(const std::filesystem::path& from, const std::filesystem::pat
     return false;
 }
 
+int Files::RemoveStaleTemporaryFiles(const std::filesystem::path& folder) {
+    int removed = 0;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        const auto at = name.rfind(".tmp.");
+        if (at == std::string::npos || at == 0 || name.size() != at + 5 + 6) continue;
+        if (entry.symlink_status(ec).type() == std::filesystem::file_type::directory) continue;
+        if (::unlink(entry.path().c_str()) == 0) ++removed;
+    }
+    if (removed > 0)
+        Log::Info("removed " + std::to_string(removed) + " temporary files left by an interrupted save in " +
+                  folder.string());
+    return removed;
+}
+
 std::filesystem::path Files::TempPrefixFor(const std::filesystem::path& path) {
     std::filesystem::path temp = path;
     temp += ".tmp.";

@@ -40,6 +40,11 @@ public:
     // kept too); the new path, or no value when it could not be moved.
     static std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& path);
 
+    // Removes what WriteAtomic left in `folder` when the process was killed mid-write: entries
+    // named "<name>.tmp.XXXXXX" (six characters). Only the entries themselves go: a link is
+    // unlinked, never followed. Call it only while no other process writes the folder
+    // (DataFolder::Lock does). Returns how many were removed.
+    static int RemoveStaleTemporaryFiles(const std::filesystem::path& folder);
     // How the names of WriteAtomic's temporary files for `path` begin ("<path>.tmp.").
     static std::filesystem::path TempPrefixFor(const std::filesystem::path& path);
 };

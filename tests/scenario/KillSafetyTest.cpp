@@ -96,3 +96,23 @@ TEST(KillSafety, SavedDataSurvivesSigkillAtAnyMoment) {
     std::printf("killed %d times; best score %lld, leaderboard best %lld\n", kills,
                 static_cast<long long>(prefsBest), static_cast<long long>(boardBest));
 }
+
+// The next start that owns the folder clears what the killed saves left behind.
+TEST(KillSafety, TheNextStartRemovesWhatAKilledSaveLeft) {
+    TempFolder dir;
+    TempFolder::Write(dir / "prefs.json.tmp.a1b2c3", "{\"half");
+    TempFolder::Write(dir / "leaderboard.json.tmp.d4e5f6", "{");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+        ::execl(ZIBBO_BINARY, ZIBBO_BINARY, "--headless", "--frames", "3", "--data-dir", dir.Path().c_str(),
+                "--assets", ZIBBO_ASSET_DIR, static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"prefs.json"});
+}

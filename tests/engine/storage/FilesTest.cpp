@@ -104,3 +104,19 @@ TEST(Files, AtomicWriteIntoAReadOnlyFolderFailsCleanly) {
     EXPECT_FALSE(Files::WriteAtomic(file, "next"));
     EXPECT_EQ(Files::ReadAll(file), "previous");
 }
+
+// What a killed save leaves behind goes once the folder is ours; nothing else does, and a
+// planted link is removed, not followed.
+TEST(Files, StaleTemporaryFilesAreRemovedAndNothingElse) {
+    TempFolder dir, outside;
+    TempFolder::Write(outside / "victim", "untouched");
+    for (const char* name : {"prefs.json.tmp.Ab12Cd", "leaderboard.json.tmp.zzzzzz", "prefs.json", "notes.tmp.txt",
+                             "x.tmp.toolong1", ".tmp.abcdef"})
+        TempFolder::Write(dir / name, "x");
+    std::filesystem::create_symlink(outside / "victim", dir / "prefs.json.tmp.LINK00");
+    std::filesystem::create_directory(dir / "folder.tmp.abcdef");
+    EXPECT_EQ(Files::RemoveStaleTemporaryFiles(dir.Path()), 3);
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{".tmp.abcdef", "folder.tmp.abcdef", "notes.tmp.txt",
+                                                     "prefs.json", "x.tmp.toolong1"}));
+    EXPECT_EQ(TempFolder::Read(outside / "victim"), "untouched");
+}

@@ -247,6 +247,7 @@ void GameServicesLocal::Load() {
             m_writable = false;
             Log::Error("the local leaderboard " + path.string() + " is unreadable (" + problem + ")");
         } else if (auto bad = Files::MoveAside(path)) {
+            m_setAside = bad->string();
             Log::Error("the local leaderboard " + path.string() + " is unreadable (" + problem + "); kept as " +
                        bad->filename().string() + ", starting empty");
         } else {
@@ -315,8 +316,14 @@ void GameServicesLocal::Save() {
         achievements[id] = With(a.extra, {{"progress", a.progress}, {"steps", a.steps}});
     const nlohmann::json root = With(m_extra, {{"version", kVersion}, {"boards", std::move(boards)},
                                                {"achievements", std::move(achievements)}});
-    if (!Files::WriteAtomic(File(), root.dump(2) + "\n"))
+    if (Files::WriteAtomic(File(), root.dump(2) + "\n")) {
+        m_setAside.clear();
+    } else if (m_setAside.empty()) {
         Log::Error("the local leaderboard was not saved; " + File().string() + " keeps its previous contents");
+    } else {
+        Log::Error("the local leaderboard was not saved; the unreadable one is kept as " + m_setAside + " and " +
+                   File().string() + " is not written yet");
+    }
 }
 
 } // namespace engine

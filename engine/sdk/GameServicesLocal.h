@@ -88,6 +88,7 @@ private:
 
     std::map<std::string, Board> m_boards;
     nlohmann::json m_extra; // unknown top-level fields
+    std::string m_setAside; // where the unreadable file went, until a save succeeds
     std::map<std::string, Achievement> m_achievements;
 };
 

@@ -450,6 +450,24 @@ TEST_F(LocalLeaderboardTest, ParseErrorsAreLoggedWithRawBytesEscaped) {
         EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7F)) << "raw byte " << int(static_cast<unsigned char>(c));
 }
 
+// A full disk after the unreadable file was set aside: the log says where it is rather than
+// claim the file kept its contents.
+TEST_F(LocalLeaderboardTest, AFailedSaveSaysWhereTheUnreadableFileWent) {
+    TempFolder::Write(File(), "{broken");
+    Restart();
+    EXPECT_EQ(LoadedTop(), 0);
+    std::string log;
+    {
+        DiskFull full;
+        StderrCapture capture;
+        Social().ReportScore(5, Config::LEADERBOARD_STRING);
+        log = capture.Take();
+    }
+    EXPECT_EQ(log.find("keeps its previous contents"), std::string::npos) << log;
+    EXPECT_NE(log.find("leaderboard.json.bad"), std::string::npos) << log;
+    EXPECT_EQ(TempFolder::Read(dir / "leaderboard.json.bad"), "{broken");
+}
+
 // A file of a newer version is used but never rewritten.
 TEST_F(LocalLeaderboardTest, AFileOfANewerVersionIsReadOnly) {
     const std::string id = Config::LEADERBOARD_STRING;

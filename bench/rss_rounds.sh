@@ -10,8 +10,11 @@ tmp=$(mktemp -d)
 trap 'kill "$pid" 2>/dev/null; rm -rf "$tmp"' EXIT
 export XDG_RUNTIME_DIR="$tmp/run"
 mkdir -p "$XDG_RUNTIME_DIR"
+# RESTART is also pressed once a second whenever the result screen shows it, so a bot that fails to
+# restart a round cannot stall the run.
+echo '[{"frame": 60, "button": "RESTART", "repeat": 1000000, "every": 60}]' > "$tmp/restart.json"
 "$bin" --headless --render --autoplay --seed 7 --seconds 1000000 --data-dir "$tmp/d" --assets "$assets" \
-    --trace "$tmp/t.jsonl" >/dev/null 2>&1 &
+    --input "$tmp/restart.json" --trace "$tmp/t.jsonl" >/dev/null 2>&1 &
 pid=$!
 first=""
 start=$(date +%s)

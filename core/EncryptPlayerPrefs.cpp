@@ -43,29 +43,26 @@ void EncryptPlayerPrefs::SetString(const std::string& key, const std::string& va
     }
     const std::string stored = Cipher::EncodeBase64(*cipher);
     auto& store = engine::PrefStore::Current();
-    store.SetString(name, stored);
+    if (!store.SetString(name, stored)) return;
     store.Save();
     engine::Trace::Emit("pref_write", {{"name", key}, {"value", stored}});
 }
 
 std::optional<std::string> EncryptPlayerPrefs::GetString(const std::string& key) {
-    const std::optional<std::string> stored = engine::PrefStore::Current().GetString(PrefName(key));
+    auto& store = engine::PrefStore::Current();
+    const std::string name = PrefName(key);
+    const std::optional<std::string> stored = store.GetString(name);
     if (!stored) return std::nullopt;
+    // What cannot be read is copied aside before anything may write over it.
+    const auto unreadable = [&](const char* why) -> std::optional<std::string> {
+        store.KeepUnreadable(name, key, *stored, why);
+        return std::nullopt;
+    };
     const std::optional<std::string> cipher = Cipher::DecodeBase64(*stored);
-    if (!cipher) {
-        engine::Log::Warning("the saved value " + key + " is not Base64 text; it is treated as missing");
-        return std::nullopt;
-    }
+    if (!cipher) return unreadable("not Base64 text; treated as missing");
     std::optional<std::string> plain = Cipher::DecryptTripleDes(Cipher::Md5(TextKey()), *cipher);
-    if (!plain) {
-        engine::Log::Warning("the saved value " + key +
-                             " does not decrypt (wrong length, padding or key); it is treated as missing");
-        return std::nullopt;
-    }
-    if (!Cipher::IsValidUtf8(*plain)) {
-        engine::Log::Warning("the saved value " + key + " is not UTF-8 text; it is treated as missing");
-        return std::nullopt;
-    }
+    if (!plain) return unreadable("does not decrypt: wrong length, padding or text key; treated as missing");
+    if (!Cipher::IsValidUtf8(*plain)) return unreadable("decrypts to bytes that are not UTF-8 text; treated as missing");
     return plain;
 }
 

@@ -24,7 +24,8 @@ public:
     static void SetString(const std::string& key, const std::string& value);
     // The decrypted text, or no value when there is no entry. An entry that is not Base64, does
     // not decrypt to correctly padded data or is not UTF-8 text also gives no value, with a log
-    // warning: a damaged saved value must never stop the game.
+    // warning: a damaged saved value must never stop the game. Its stored text is first copied
+    // to the store's side file (PrefStore::KeepUnreadable), so a later write loses nothing.
     static std::optional<std::string> GetString(const std::string& key);
     // Deletes the entry and saves the store, if there is an entry; otherwise does nothing.
     static void DeleteKey(const std::string& key);

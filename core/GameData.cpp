@@ -2,6 +2,7 @@
 
 #include "core/EncryptPlayerPrefs.h"
 #include "core/NumberText.h"
+#include "engine/storage/PrefStore.h"
 
 #include <cstddef>
 
@@ -11,6 +12,14 @@ GameData::GameData() : m_defaultValue{"1", "0"} {
     for (std::size_t i = 0; i < m_saveKey.size(); ++i) {
         const std::optional<std::string> stored = GetData(m_saveKey[i]);
         m_dataDic[m_saveKey[i]] = stored ? *stored : m_defaultValue[i];
+        // A value that is not a number is shown as it is but saved as 0 just below: keep the
+        // stored text first.
+        if (stored && !ParseInt32(*stored)) {
+            const std::string name = EncryptPlayerPrefs::PrefName(m_saveKey[i]);
+            auto& store = engine::PrefStore::Current();
+            store.KeepUnreadable(name, m_saveKey[i], store.GetString(name).value_or(""),
+                                 "it decrypts to a text that is not a whole number");
+        }
     }
     AllSaveData();
 }

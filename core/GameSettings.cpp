@@ -12,6 +12,8 @@
 #include "screens/ShareUI.h"
 #include "services/AdNetworkManager.h"
 #include "services/VideoAdManager.h"
+#include "engine/storage/Files.h"
+#include "engine/storage/JsonInput.h"
 
 #include <nlohmann/json.hpp>
 
@@ -19,8 +21,6 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <utility>
 
 namespace {
@@ -40,7 +40,8 @@ bool IsHostChar(char c) {
 }
 
 // Files the game keeps in the data folder, which the analytics log must never be appended to.
-const char* const kKeptFiles[] = {"prefs.json", "leaderboard.json", "screenShot.png"};
+const char* const kKeptFiles[] = {"prefs.json", "leaderboard.json", "screenShot.png", "prefs.unreadable.json",
+                                  "leaderboard.unreadable.json", "prefs.json.bad", "leaderboard.json.bad"};
 
 bool AnalyticsFileOk(const std::string& value, std::string& error) {
     std::filesystem::path p(value);
@@ -63,18 +64,19 @@ bool AnalyticsFileOk(const std::string& value, std::string& error) {
 } // namespace
 
 std::optional<GameSettings> GameSettings::Load(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    // Outside input: a regular file of at most 1 MiB, nested at most 8 levels.
+    const std::optional<std::string> text = engine::Files::ReadAll(path, 1u << 20);
+    if (!text) {
         error = "cannot read the settings file " + path;
         return std::nullopt;
     }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    auto j = nlohmann::json::parse(buffer.str(), nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        error = "the settings file " + path + " is not a JSON object";
+    std::string problem;
+    const std::optional<nlohmann::json> parsed = engine::JsonInput::Parse(*text, {1u << 20, 8}, problem);
+    if (!parsed || !parsed->is_object()) {
+        error = "the settings file " + path + " is not a JSON object" + (parsed ? "" : " (" + problem + ")");
         return std::nullopt;
     }
+    const nlohmann::json& j = *parsed;
     GameSettings s;
     for (auto& [key, value] : j.items()) {
         bool known = false;
@@ -87,7 +89,7 @@ std::optional<GameSettings> GameSettings::Load(const std::string& path, std::str
             }
             s.*field = value.get<std::string>();
         }
-        if (!known) engine::Log::Warning("settings: unknown key \"" + key + "\" ignored");
+        if (!known) engine::Log::Warning("settings: unknown key \"" + engine::JsonInput::Printable(key) + "\" ignored");
     }
     if (std::string bad = s.AccountError(); !bad.empty()) {
         error = "settings: " + bad;

@@ -20,6 +20,7 @@
 #include "engine/sdk/Analytics.h"
 #include "engine/sdk/GameServices.h"
 #include "engine/sdk/GameServicesQueue.h"
+#include "engine/storage/DataFolder.h"
 #include "engine/storage/Files.h"
 #include "engine/storage/PrefStore.h"
 #include "engine/ui/UI.h"
@@ -31,6 +32,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <csignal>
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
@@ -47,6 +49,27 @@ public:
 int Fail(const std::string& message) {
     std::fprintf(stderr, "zibbo: %s\n", message.c_str());
     return 2;
+}
+
+// SIGTERM and SIGINT end the game as closing its window does: the frame loop sees the flag and
+// quits after one more frame. A second signal while that is pending ends the process at once.
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+extern "C" void OnStopSignal(int signal) {
+    if (g_stopSignal) {
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+        return;
+    }
+    g_stopSignal = signal;
+}
+
+void CatchStopSignals() {
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
 }
 
 } // namespace
@@ -79,6 +102,7 @@ GameRunner::~GameRunner() {
     p.physics.reset();
     engine::Dialogs::Shutdown();
     engine::Audio::Shutdown();
+    engine::DataFolder::Unlock();
     engine::Trace::CloseFile();
     if (p.sdl) SDL_Quit();
 }
@@ -118,6 +142,8 @@ int GameRunner::Setup() {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
         return Fail(std::string("cannot start SDL: ") + SDL_GetError());
     p.sdl = true;
+    // After SDL_Init, which installs handlers of its own for these.
+    CatchStopSignals();
 
     std::string dataDir = o.dataDir.empty() ? engine::Paths::DefaultPersistentDataPath() : o.dataDir;
     if (!engine::Paths::SetPersistentDataPath(dataDir)) return Fail("cannot use the data folder " + dataDir);
@@ -125,6 +151,13 @@ int GameRunner::Setup() {
     if (!engine::Files::IsDirectory(engine::Paths::AssetRoot() + "/data"))
         engine::Log::Warning("no game data under " + engine::Paths::AssetRoot() + "; pictures and texts will be missing");
     engine::SpriteLibrary::SetAssetRoot(engine::Paths::AssetRoot());
+    if (!engine::DataFolder::Lock(engine::Paths::PersistentDataPath()) && engine::DataFolder::ReadOnly()) {
+        std::fprintf(stderr, "zibbo: another game is using the data folder %s; this one plays but saves nothing\n",
+                     engine::Paths::PersistentDataPath().c_str());
+        engine::Log::Warning("the data folder " + engine::Paths::PersistentDataPath() +
+                             " is in use by another game: this run reads it and saves nothing");
+        engine::Trace::Emit("data_read_only", {{"path", engine::Paths::PersistentDataPath()}});
+    }
     engine::PrefStore::Open(engine::Paths::PersistentDataPath());
     settings.Apply();
 
@@ -193,8 +226,16 @@ void GameRunner::Frame(float dt) {
 void GameRunner::Step() { Frame(m_options.dt); }
 
 int GameRunner::Run() {
+    const auto stopOnSignal = [this] {
+        if (!g_stopSignal || m_parts->app->QuitRequested()) return;
+        engine::Log::Info(g_stopSignal == SIGINT ? "interrupted (SIGINT): quitting" : "asked to end (SIGTERM): quitting");
+        m_parts->app->Quit();
+    };
     if (m_options.headless) {
-        while (!Finished()) Step();
+        while (!Finished()) {
+            stopOnSignal();
+            Step();
+        }
         return 0;
     }
     using Clock = std::chrono::steady_clock;
@@ -202,6 +243,7 @@ int GameRunner::Run() {
     auto last = Clock::now();
     auto next = last + frameTime;
     while (!Finished()) {
+        stopOnSignal();
         auto now = Clock::now();
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;

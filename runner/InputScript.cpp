@@ -6,6 +6,7 @@
 #include "engine/core/Trace.h"
 #include "engine/platform/Dialogs.h"
 #include "engine/render/Screen.h"
+#include "engine/storage/JsonInput.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UI.h"
@@ -92,8 +93,10 @@ bool Matches(const json& pattern, const json& event) {
 } // namespace
 
 std::variant<std::vector<InputStep>, InputScriptError> ParseInputScript(const std::string& text) {
-    json j = json::parse(text, nullptr, false);
-    if (j.is_discarded()) return InputScriptError{"input script: not valid JSON"};
+    std::string error;
+    std::optional<json> parsed = engine::JsonInput::Parse(text, {kMaxInputScriptBytes, 32}, error);
+    if (!parsed) return InputScriptError{"input script: " + error};
+    const json& j = *parsed;
     if (!j.is_array()) return InputScriptError{"input script: must be a JSON array of steps"};
     std::vector<InputStep> steps;
     for (std::size_t i = 0; i < j.size(); ++i) {

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -32,6 +33,9 @@ struct InputStep {
 struct InputScriptError {
     std::string message;
 };
+
+// Scripts are outside input: larger ones, or ones nested deeper than 32 levels, are refused.
+constexpr std::size_t kMaxInputScriptBytes = 16u << 20;
 
 std::variant<std::vector<InputStep>, InputScriptError> ParseInputScript(const std::string& text);
 

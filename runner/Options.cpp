@@ -51,7 +51,7 @@ std::string UsageText() {
            "  --seed N              seed of the shared random generator\n"
            "  --frames N            stop after N frames\n"
            "  --seconds S           stop after S seconds (unscaled)\n"
-           "  --dt S                frame time of headless runs (default 1/60)\n"
+           "  --dt S                frame time of headless runs, 0.001 to 0.1 (default 1/60)\n"
            "  --screen WxH          device screen size to emulate\n"
            "  --lang CODE           system language (en, ko, ja, zh-Hant, zh-Hans, de, ...)\n"
            "  --input FILE          scripted input (JSON array of steps)\n"
@@ -73,7 +73,8 @@ std::variant<Options, OptionsError> ParseOptions(const std::vector<std::string>&
         {"--seed", [&](const std::string& v) { std::uint32_t s; return ParseNumber(v, s) && (o.seed = s, true); }},
         {"--frames", [&](const std::string& v) { std::int64_t f; return ParseNumber(v, f) && f >= 0 && (o.frames = f, true); }},
         {"--seconds", [&](const std::string& v) { double s; return ParseNumber(v, s) && std::isfinite(s) && s >= 0 && (o.seconds = s, true); }},
-        {"--dt", [&](const std::string& v) { float d; return ParseNumber(v, d) && d > 0 && d <= 1 && (o.dt = d, true); }},
+        // A frame time outside 1 ms .. 100 ms would make a run endless or its physics meaningless.
+        {"--dt", [&](const std::string& v) { float d; return ParseNumber(v, d) && d >= 0.001f && d <= 0.1f && (o.dt = d, true); }},
         {"--screen", [&](const std::string& v) { return ParseScreen(v, o.screenW, o.screenH) && (o.screenGiven = true); }},
     };
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -94,7 +95,7 @@ std::variant<Options, OptionsError> ParseOptions(const std::vector<std::string>&
                 o.autoplayRandom = true;
             } else if (hasInlineValue) {
                 float a;
-                if (!ParseNumber(value, a) || a < 0 || a > 1)
+                if (!ParseNumber(value, a) || !(a >= 0 && a <= 1)) // NaN included
                     return OptionsError{"--autoplay: the accuracy must be a number from 0 to 1, not '" + value + "'"};
                 o.autoplayAccuracy = a;
             }

@@ -9,7 +9,8 @@ PACKAGES=(build-essential cmake ninja-build pkg-config git
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev libbox2d-dev
   libcurl4-openssl-dev nlohmann-json3-dev libssl-dev openssl libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev libfontconfig-dev fonts-dejavu-core fonts-noto-cjk
-  librsvg2-bin sox libsox-fmt-base clang libc++-14-dev libc++abi-14-dev xvfb xauth xfonts-base x11-utils xdotool imagemagick)
+  librsvg2-bin sox libsox-fmt-base xvfb xauth xfonts-base x11-utils xdotool imagemagick
+  clang libclang-rt-14-dev libc++-14-dev libc++abi-14-dev)
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -35,5 +36,7 @@ build() { # dir, extra cmake args...
 }
 build build
 if [ "${1:-}" = "--asan" ]; then
-  build build-asan -DZIBBO_SANITIZE=ON -DZIBBO_BENCH=OFF
+  # The sanitizer build is a clang build, so both compilers are covered; it also builds the fuzzers.
+  build build-asan -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DZIBBO_SANITIZE=ON -DZIBBO_BENCH=OFF \
+    -DZIBBO_FUZZ=ON
 fi

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/storage/Files.h"
+#include "engine/storage/JsonInput.h"
 
 #include <nlohmann/json.hpp>
 
@@ -73,11 +74,13 @@ int SkeletonData::FindBone(const std::string& name) const {
 }
 
 std::shared_ptr<const SkeletonData> SkeletonData::Parse(const std::string& text, std::string& error) {
-    json j = json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        error = "not a JSON object";
+    std::string problem;
+    std::optional<json> parsed = JsonInput::Parse(text, {Files::kDefaultMaxBytes, 64}, problem);
+    if (!parsed || !parsed->is_object()) {
+        error = parsed ? "not a JSON object" : problem;
         return nullptr;
     }
+    const json& j = *parsed;
     auto data = std::make_shared<SkeletonData>();
     try {
         std::map<std::string, int> boneIndex, slotIndex;

@@ -57,6 +57,9 @@ std::unique_ptr<Renderer> Renderer::Create(RendererKind kind, int width, int hei
             kind = RendererKind::None;
         }
     }
+    // Off screen only the render resolution matters (the frame follows it from the first draw):
+    // a huge emulated device must not cost a frame of its own size.
+    if (kind == RendererKind::Software) width = Screen::Width(), height = Screen::Height();
     auto renderer = std::make_unique<Renderer>(kind, std::move(backend));
     if (renderer->Draws()) renderer->EnsureFrame(width, height);
     return renderer;

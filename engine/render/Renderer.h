@@ -52,11 +52,14 @@ public:
     };
 
     // The renderer for a program: `width` x `height` is the render resolution to start with
-    // (the window is fitted to the desktop for it). A Window that cannot open falls back to
+    // (the window is fitted to the desktop for it); Software starts at Screen's render size. A Window that cannot open falls back to
     // Software, and Software to None, each with a log line. Sets the new renderer current.
     static std::unique_ptr<Renderer> Create(RendererKind kind, int width, int height,
                                             const std::string& title = "Zibbo Stack");
     static Renderer* Current(); // null when none exists
+    // The size of the frame drawn into, in pixels (0 x 0 before the first).
+    int FrameWidth() const { return m_frameW; }
+    int FrameHeight() const { return m_frameH; }
     // Changes whenever a renderer is made or destroyed (textures of another generation are dead).
     static std::uint64_t Generation();
 

@@ -2,11 +2,19 @@
 // The game-services client shipped on desktop: a local player who is signed in from the start,
 // and leaderboards and achievements kept in "leaderboard.json" in the persistent data folder.
 // Each board keeps the player's best scores (at most kKeptScores, best first, with dates); its
-// first entry is the all-time best. The file is written atomically after every change; a file
-// that does not parse is set aside as "leaderboard.json.bad" and the service starts empty.
+// first entry is the all-time best. The file is written atomically after every change, with every
+// field it had that this build does not know. A file that does not parse (or is larger than
+// kMaxFileBytes or nested too deep) is set aside as "leaderboard.json.bad" and the service starts
+// empty; a single record that cannot be used (a date that is not a text, a score out of range,
+// ...) is copied to "leaderboard.unreadable.json" and left out, the others are used. A file of a
+// newer version than kVersion, or one whose unusable records could not be copied aside, is used
+// read-only and never rewritten; so is every file while DataFolder::ReadOnly().
 // Answers arrive on the next frame through GameServices::Callbacks(). Main thread only.
 #include "engine/sdk/GameServices.h"
 
+#include <nlohmann/json.hpp>
+
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -20,6 +28,9 @@ public:
     static constexpr int kKeptScores = 20;
     static constexpr const char* kFileName = "leaderboard.json";
     static constexpr const char* kPlayerName = "You";
+    static constexpr const char* kUnreadableFileName = "leaderboard.unreadable.json";
+    static constexpr int kVersion = 1;
+    static constexpr std::size_t kMaxFileBytes = 1 << 20;
 
     // Opens the game's panel listing a board's best scores, best first.
     using LeaderboardScreen = std::function<void(const std::vector<Score>& scores)>;
@@ -51,10 +62,16 @@ private:
     struct Entry {
         std::int64_t value = 0;
         std::string date;
+        nlohmann::json extra; // fields this build does not know, written back as they were
+    };
+    struct Board {
+        std::vector<Entry> scores;
+        nlohmann::json extra;
     };
     struct Achievement {
         double progress = 0;
         int steps = 0;
+        nlohmann::json extra;
     };
 
     void Load();
@@ -67,7 +84,11 @@ private:
     bool m_writable = true; // false when the file exists but could not be read
     bool m_signedIn = true;
     bool m_debugLogging = false;
-    std::map<std::string, std::vector<Entry>> m_boards;
+    bool KeepUnreadable(const std::string& name, const nlohmann::json& record, const std::string& why);
+
+    std::map<std::string, Board> m_boards;
+    nlohmann::json m_extra; // unknown top-level fields
+    std::string m_setAside; // where the unreadable file went, until a save succeeds
     std::map<std::string, Achievement> m_achievements;
 };
 

@@ -3,9 +3,11 @@
 #include "engine/core/Log.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -67,21 +69,46 @@ bool Files::CreateDirectories(const std::filesystem::path& path) {
     return false;
 }
 
-std::optional<std::string> Files::ReadAll(const std::filesystem::path& path) {
-    FilePtr f(std::fopen(path.c_str(), "rb"));
-    if (!f) {
+std::optional<std::string> Files::ReadAll(const std::filesystem::path& path, std::size_t maxBytes) {
+    // Non-blocking, so that opening a FIFO does not wait for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
         if (errno != ENOENT) LogFailure("cannot read", path, errno);
+        return std::nullopt;
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        LogFailure("cannot read", path, errno);
+        return std::nullopt;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        Log::Error("cannot read " + path.string() + ": not a regular file");
+        return std::nullopt;
+    }
+    if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) {
+        Log::Error("cannot read " + path.string() + ": larger than " + std::to_string(maxBytes) + " bytes");
         return std::nullopt;
     }
     std::string bytes;
     char buffer[8192];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f.get())) > 0)
-        bytes.append(buffer, n);
-    // A folder opens fine but fails on the first read.
-    if (std::ferror(f.get())) {
-        LogFailure("cannot read", path, errno);
-        return std::nullopt;
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            LogFailure("cannot read", path, errno);
+            return std::nullopt;
+        }
+        bytes.append(buffer, static_cast<std::size_t>(n));
+        // The file may grow while it is read.
+        if (bytes.size() > maxBytes) {
+            Log::Error("cannot read " + path.string() + ": larger than " + std::to_string(maxBytes) + " bytes");
+            return std::nullopt;
+        }
     }
     return bytes;
 }
@@ -96,18 +123,28 @@ bool Files::WriteAll(const std::filesystem::path& path, std::string_view bytes) 
 }
 
 bool Files::WriteAtomic(const std::filesystem::path& path, std::string_view bytes) {
-    const std::filesystem::path temp = TempPathFor(path);
-    FilePtr f(std::fopen(temp.c_str(), "wb"));
+    // mkstemp creates the file with O_CREAT | O_EXCL: a name that exists (a planted link
+    // included) is never opened, another name is tried instead.
+    std::string name = TempPrefixFor(path).string() + "XXXXXX";
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) {
+        LogFailure("cannot write", TempPrefixFor(path).string() + "*", errno);
+        return false;
+    }
+    const std::filesystem::path temp = name;
+    FilePtr f(::fdopen(fd, "wb"));
     if (!f) {
         LogFailure("cannot write", temp, errno);
+        ::close(fd);
+        ::unlink(name.c_str());
         return false;
     }
     if (!WriteAndClose(std::move(f), bytes, true, temp)) {
-        std::remove(temp.c_str());
+        ::unlink(name.c_str());
         return false;
     }
     if (!Rename(temp, path)) {
-        std::remove(temp.c_str());
+        ::unlink(name.c_str());
         return false;
     }
     SyncFolder(path.parent_path());
@@ -120,9 +157,25 @@ bool Files::Rename(const std::filesystem::path& from, const std::filesystem::pat
     return false;
 }
 
-std::filesystem::path Files::TempPathFor(const std::filesystem::path& path) {
+int Files::RemoveStaleTemporaryFiles(const std::filesystem::path& folder) {
+    int removed = 0;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        const auto at = name.rfind(".tmp.");
+        if (at == std::string::npos || at == 0 || name.size() != at + 5 + 6) continue;
+        if (entry.symlink_status(ec).type() == std::filesystem::file_type::directory) continue;
+        if (::unlink(entry.path().c_str()) == 0) ++removed;
+    }
+    if (removed > 0)
+        Log::Info("removed " + std::to_string(removed) + " temporary files left by an interrupted save in " +
+                  folder.string());
+    return removed;
+}
+
+std::filesystem::path Files::TempPrefixFor(const std::filesystem::path& path) {
     std::filesystem::path temp = path;
-    temp += ".tmp";
+    temp += ".tmp.";
     return temp;
 }
 

@@ -2,6 +2,7 @@
 // Whole-file access for small files (preferences, caches, records). Nothing here throws: every
 // failure is logged (engine::Log::Error, with the path and the system's reason) and reported by
 // the return value. Safe on any thread as long as two threads do not write the same path.
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -17,14 +18,21 @@ public:
     // Creates the folder and any missing parents; true when it exists afterwards.
     static bool CreateDirectories(const std::filesystem::path& path);
 
+    // Larger files are refused by ReadAll unless the caller allows more.
+    static constexpr std::size_t kDefaultMaxBytes = 16u << 20;
+
     // The whole file as bytes; no value when it cannot be read (a missing file is not logged).
-    static std::optional<std::string> ReadAll(const std::filesystem::path& path);
+    // Only a regular file (or a link to one) is read, and only up to `maxBytes`: a folder, a FIFO,
+    // a device or anything larger is refused, logged, without blocking.
+    static std::optional<std::string> ReadAll(const std::filesystem::path& path,
+                                              std::size_t maxBytes = kDefaultMaxBytes);
     // Replaces the file's contents in place. A failure part way can leave a partial file: use
     // WriteAtomic for anything that must survive a crash.
     static bool WriteAll(const std::filesystem::path& path, std::string_view bytes);
-    // Writes `path` + ".tmp" in the same folder, flushes it to the disk (fflush + fsync), then
-    // renames it over `path`. On any failure the previous file at `path` is untouched and the
-    // temporary file is removed.
+    // Writes a new temporary file next to `path` (a unique name starting with TempPrefixFor(path),
+    // created exclusively, so a link or file planted there is never followed or reused), flushes
+    // it to the disk (fsync), then renames it over `path`. On any failure the previous file at
+    // `path` is untouched and the temporary file is removed.
     static bool WriteAtomic(const std::filesystem::path& path, std::string_view bytes);
     // Moves `from` to `to` (replacing a file there); true on success.
     static bool Rename(const std::filesystem::path& from, const std::filesystem::path& to);
@@ -32,8 +40,13 @@ public:
     // kept too); the new path, or no value when it could not be moved.
     static std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& path);
 
-    // The temporary file WriteAtomic uses for `path`.
-    static std::filesystem::path TempPathFor(const std::filesystem::path& path);
+    // Removes what WriteAtomic left in `folder` when the process was killed mid-write: entries
+    // named "<name>.tmp.XXXXXX" (six characters). Only the entries themselves go: a link is
+    // unlinked, never followed. Call it only while no other process writes the folder
+    // (DataFolder::Lock does). Returns how many were removed.
+    static int RemoveStaleTemporaryFiles(const std::filesystem::path& folder);
+    // How the names of WriteAtomic's temporary files for `path` begin ("<path>.tmp.").
+    static std::filesystem::path TempPrefixFor(const std::filesystem::path& path);
 };
 
 } // namespace engine

@@ -38,6 +38,10 @@ TEST(Options, RejectsMalformedWithAClearMessage) {
         {{"--seconds", "nan"}, "--seconds"}, {{"--autoplay=2"}, "--autoplay"}, {{"--autoplay=randomly"}, "--autoplay"}, {{"--frames", "1", "--seconds", "1"}, "together"},
         {{"--dt", "0.5x"}, "--dt"}, {{"--dt", " 0.02"}, "--dt"}, {{"--dt", "+0.02"}, "--dt"},
         {{"--seconds", "1e999"}, "--seconds"},
+        // Frame times that would make a run endless, and an accuracy that is not a number.
+        {{"--dt", "1e-45"}, "--dt"}, {{"--dt", "1e-30"}, "--dt"}, {{"--dt", "0.0009"}, "--dt"},
+        {{"--dt", "0.11"}, "--dt"}, {{"--dt", "nan"}, "--dt"}, {{"--autoplay=nan"}, "--autoplay"},
+        {{"--autoplay=-nan"}, "--autoplay"},
     };
     for (const Case& c : cases) {
         auto r = ParseOptions(c.args);
@@ -81,5 +85,25 @@ TEST(InputScript, RejectsMalformedScripts) {
         auto r = ParseInputScript(text);
         ASSERT_TRUE(std::holds_alternative<InputScriptError>(r)) << text;
         EXPECT_FALSE(std::get<InputScriptError>(r).message.empty());
+    }
+}
+
+// Scripts that once crashed the runner or slipped through: deep nesting in "on" (the copy of the
+// pattern overflowed the stack), bytes after a NUL, raw bytes echoed into the message.
+TEST(InputScript, RefusesHostileScriptsWithAPrintableMessage) {
+    std::string nested = R"([{"key": "back", "on": {"x": )";
+    for (int i = 0; i < 200000; ++i) nested += "[";
+    const std::string cases[] = {
+        nested,
+        std::string("[]\0garbage", 10),
+        "[\xFF\xFE]",
+        "[" + std::string(17u << 20, ' ') + "]",
+    };
+    for (const std::string& text : cases) {
+        auto r = ParseInputScript(text);
+        ASSERT_TRUE(std::holds_alternative<InputScriptError>(r)) << text.substr(0, 40);
+        const std::string& message = std::get<InputScriptError>(r).message;
+        for (char c : message)
+            EXPECT_TRUE(c >= 0x20 && c < 0x7F) << "raw byte " << int(static_cast<unsigned char>(c)) << " in: " << message;
     }
 }

@@ -1,6 +1,7 @@
 #include "core/GameData.h"
 
 #include "SavedDataFixture.h"
+#include "engine/storage/Files.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -137,16 +138,16 @@ TEST_F(SavedDataTest, CorruptPreferenceFileGivesDefaultsAndIsKeptAside) {
     EXPECT_EQ(OnDisk(GameDataKey::BEST_SCORE), "WWomMvIvOC0=");
 }
 
-TEST_F(SavedDataTest, WriteBlockedByAFolderKeepsThePreviousFile) {
+TEST_F(SavedDataTest, WriteOnAFullDiskKeepsThePreviousFile) {
     GameData game;
     game.SetValue(GameDataKey::BEST_SCORE, "42");
     const std::string before = TempFolder::Read(dir / "prefs.json");
-
-    std::filesystem::create_directory(dir / "prefs.json.tmp");
-    ASSERT_NO_THROW(game.SetValue(GameDataKey::BEST_SCORE, "43"));
+    {
+        DiskFull full;
+        ASSERT_NO_THROW(game.SetValue(GameDataKey::BEST_SCORE, "43"));
+    }
     EXPECT_EQ(game.GetValue(GameDataKey::BEST_SCORE), "43");
     EXPECT_EQ(TempFolder::Read(dir / "prefs.json"), before);
-    std::filesystem::remove(dir / "prefs.json.tmp");
 }
 
 TEST_F(SavedDataTest, WriteIntoAReadOnlyFolderKeepsThePreviousFile) {
@@ -186,4 +187,85 @@ TEST_F(SavedDataTest, EveryWriteIsTracedWithItsStoredText) {
     EXPECT_EQ(writes[2]["value"], writes[0]["value"]);
     EXPECT_EQ(writes[3]["name"], "BEST_SCORE");
     EXPECT_EQ(writes[3]["value"], "LhwnIAJm0Mk=");
+}
+
+namespace {
+
+nlohmann::json Unreadable(const TempFolder& dir) {
+    const std::string text = TempFolder::Read(dir / "prefs.unreadable.json");
+    return text.empty() ? nlohmann::json() : nlohmann::json::parse(text);
+}
+
+} // namespace
+
+// Nothing that cannot be read is lost: a damaged entry, one written under another text key, or
+// one that decrypts to a text that is not a number is copied to prefs.unreadable.json (name ->
+// stored text) before the start-up save writes the default over it.
+TEST_F(SavedDataTest, UnreadableEntriesAreCopiedAsideBeforeTheyAreWrittenOver) {
+    const struct {
+        const char* why;
+        std::string stored;
+        const char* shown;
+    } cases[] = {
+        {"plain Base64 of 777", "Nzc3", "0"},
+        {"not Base64", "not base64!!", "0"},
+        {"written under another text key", "wejnuLyt2oo=", "0"},
+        // printf abc | openssl enc -des-ede-ecb -K $(printf k7rw2n9tz4bq8hvc | openssl md5 -binary | xxd -p) -base64
+        {"decrypts to abc", "", "abc"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::string stored = c.stored;
+        if (stored.empty()) {
+            EncryptPlayerPrefs::SetString("BEST_SCORE", "abc");
+            stored = *Stored(GameDataKey::BEST_SCORE);
+        } else {
+            Store(GameDataKey::BEST_SCORE, stored);
+        }
+        ReloadStore();
+        std::optional<GameData> game;
+        ASSERT_NO_THROW(game.emplace());
+        EXPECT_EQ(game->GetValue(GameDataKey::BEST_SCORE), c.shown) << "shown as it is, never a crash";
+        EXPECT_EQ(OnDisk(GameDataKey::BEST_SCORE), "WWomMvIvOC0=") << "stored as 0, never as a best";
+        const std::string slot = ++n == 1 ? "BEST_SCORE" : "BEST_SCORE (" + std::to_string(n) + ")";
+        EXPECT_EQ(Unreadable(dir)[slot], stored);
+        EXPECT_EQ(Unreadable(dir).size(), static_cast<std::size_t>(n)) << "added to, never overwritten";
+    }
+}
+
+// Changing the encrypt_key setting must not erase the best score unseen: the old entries are
+// kept, and the game runs on with the defaults.
+TEST_F(SavedDataTest, AChangedTextKeyKeepsTheOldEntries) {
+    {
+        GameData game;
+        game.SetValue(GameDataKey::BEST_SCORE, "777");
+    }
+    const std::string oldBest = *OnDisk(GameDataKey::BEST_SCORE);
+    const std::string oldSound = *OnDisk(GameDataKey::SETTING_SOUND);
+    EncryptPlayerPrefs::SetTextKey("otherkey");
+    ReloadStore();
+    GameData game;
+    EXPECT_EQ(game.GetValue(GameDataKey::BEST_SCORE), "0");
+    EXPECT_EQ(Unreadable(dir)["BEST_SCORE"], oldBest);
+    EXPECT_EQ(Unreadable(dir)["SETTING_SOUND"], oldSound);
+}
+
+// One value in prefs.json that is not a text does not cost the best score.
+TEST_F(SavedDataTest, AValueThatIsNotATextLeavesTheOthersReadable) {
+    {
+        GameData game;
+        game.SetValue(GameDataKey::BEST_SCORE, "777");
+    }
+    for (const char* odd : {"5", "null", "[1]"}) {
+        SCOPED_TRACE(odd);
+        auto doc = nlohmann::json::parse(TempFolder::Read(dir / "prefs.json"));
+        doc["extra"] = nlohmann::json::parse(odd);
+        TempFolder::Write(dir / "prefs.json", doc.dump());
+        ReloadStore();
+        GameData game;
+        EXPECT_EQ(game.GetValue(GameDataKey::BEST_SCORE), "777");
+        EXPECT_FALSE(engine::Files::Exists(dir / "prefs.json.bad"));
+        EXPECT_EQ(nlohmann::json::parse(TempFolder::Read(dir / "prefs.json"))["extra"], doc["extra"]);
+    }
 }

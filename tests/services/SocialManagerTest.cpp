@@ -348,7 +348,7 @@ TEST_F(LocalLeaderboardTest, TheBestScoreSurvivesARestart) {
     EXPECT_EQ(best[0].rank, 1);
     EXPECT_EQ(best[3].value, 90);
     EXPECT_FALSE(best[3].date.empty());
-    EXPECT_FALSE(engine::Files::Exists(engine::Files::TempPathFor(File()))); // written by rename
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"leaderboard.json"}); // written by rename
 }
 
 TEST_F(LocalLeaderboardTest, OnlyTheTwentyBestScoresAreKept) {
@@ -376,15 +376,18 @@ TEST_F(LocalLeaderboardTest, AnswersComeOnTheNextFrame) {
 }
 
 TEST_F(LocalLeaderboardTest, ACorruptFileIsSetAsideAndTheBoardStartsEmpty) {
-    const char* documents[] = {
+    const std::string documents[] = {
         "{\"boards\": {",
         "[1, 2, 3]",
-        R"({"boards": {"x": {"scores": [{"value": "lots"}]}}})",
-        R"({"boards": {"x": {"scores": [{"value": 1.5}]}}})",
+        R"({"boards": []})",
+        std::string(R"({"boards": {}})") + '\0' + "garbage",
+        // A crash loop once: copying the sections overflowed the stack.
+        "{\"boards\": " + std::string(200000, '[') + std::string(200000, ']') + "}",
+        R"({"version": "two", "boards": {}})",
     };
     int n = 0;
-    for (const char* document : documents) {
-        SCOPED_TRACE(document);
+    for (const std::string& document : documents) {
+        SCOPED_TRACE(document.substr(0, 40));
         TempFolder::Write(File(), document);
         Restart();
         EXPECT_EQ(LoadedTop(), 0);
@@ -397,6 +400,84 @@ TEST_F(LocalLeaderboardTest, ACorruptFileIsSetAsideAndTheBoardStartsEmpty) {
         Restart();
         EXPECT_EQ(LoadedTop(), 42);
     }
+}
+
+// One record that cannot be used costs only itself: it is copied to leaderboard.unreadable.json
+// and left out, the rest of the board is shown and kept, fields this build does not know survive
+// the rewrite.
+TEST_F(LocalLeaderboardTest, AnUnusableRecordIsCopiedAsideAndTheRestIsKept) {
+    const std::string id = Config::LEADERBOARD_STRING;
+    TempFolder::Write(File(), R"({"version": 1, "note": "hi", "boards": {")" + id + R"(": {"colour": "red", "scores": [
+        {"value": 300, "date": "2026-01-02T03:04:05Z", "mood": 1},
+        {"value": 500, "date": 12345},
+        {"value": 18446744073709551615, "date": "2026-01-01T00:00:00Z"},
+        {"value": "lots"},
+        {"value": 1.5},
+        {"value": 200, "date": "2026-01-03T00:00:00Z"}]}},
+      "achievements": {"a": {"steps": 2}, "b": {"steps": 99999999999}}})");
+    Restart();
+    EXPECT_EQ(LoadedTop(), 300);
+    ASSERT_EQ(local->BestScores(id).size(), 2u);
+    const auto side = nlohmann::json::parse(TempFolder::Read(dir / "leaderboard.unreadable.json"));
+    EXPECT_EQ(side.size(), 5u);
+    EXPECT_EQ(nlohmann::json::parse(side["board " + id + " score 2"].get<std::string>()),
+              nlohmann::json::parse(R"({"value": 500, "date": 12345})"));
+
+    Social().ReportScore(250, id);
+    Frames(1);
+    const auto doc = nlohmann::json::parse(TempFolder::Read(File()));
+    EXPECT_EQ(doc["note"], "hi");
+    EXPECT_EQ(doc["boards"][id]["colour"], "red");
+    EXPECT_EQ(doc["boards"][id]["scores"][0]["mood"], 1);
+    EXPECT_EQ(doc["boards"][id]["scores"].size(), 3u);
+    EXPECT_EQ(doc["achievements"]["a"]["steps"], 2);
+    EXPECT_FALSE(engine::Files::Exists(dir / "leaderboard.json.bad"));
+}
+
+// Parse errors are logged with raw bytes escaped, so a damaged file cannot write control or
+// invalid bytes to the terminal.
+TEST_F(LocalLeaderboardTest, ParseErrorsAreLoggedWithRawBytesEscaped) {
+    TempFolder::Write(File(), "{\"boards\": \xFF\xFE\x1B[2J}");
+    Restart();
+    std::string log;
+    {
+        StderrCapture capture;
+        EXPECT_EQ(LoadedTop(), 0);
+        log = capture.Take();
+    }
+    EXPECT_NE(log.find("unreadable"), std::string::npos) << log;
+    for (char c : log)
+        EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7F)) << "raw byte " << int(static_cast<unsigned char>(c));
+}
+
+// A full disk after the unreadable file was set aside: the log says where it is rather than
+// claim the file kept its contents.
+TEST_F(LocalLeaderboardTest, AFailedSaveSaysWhereTheUnreadableFileWent) {
+    TempFolder::Write(File(), "{broken");
+    Restart();
+    EXPECT_EQ(LoadedTop(), 0);
+    std::string log;
+    {
+        DiskFull full;
+        StderrCapture capture;
+        Social().ReportScore(5, Config::LEADERBOARD_STRING);
+        log = capture.Take();
+    }
+    EXPECT_EQ(log.find("keeps its previous contents"), std::string::npos) << log;
+    EXPECT_NE(log.find("leaderboard.json.bad"), std::string::npos) << log;
+    EXPECT_EQ(TempFolder::Read(dir / "leaderboard.json.bad"), "{broken");
+}
+
+// A file of a newer version is used but never rewritten.
+TEST_F(LocalLeaderboardTest, AFileOfANewerVersionIsReadOnly) {
+    const std::string id = Config::LEADERBOARD_STRING;
+    const std::string newer = R"({"version": 99, "boards": {")" + id + R"(": {"scores": [{"value": 70}]}}})";
+    TempFolder::Write(File(), newer);
+    Restart();
+    EXPECT_EQ(LoadedTop(), 70);
+    Social().ReportScore(80, id);
+    Frames(1);
+    EXPECT_EQ(TempFolder::Read(File()), newer);
 }
 
 TEST_F(LocalLeaderboardTest, TheLeaderboardScreenListsTheBestScores) {

@@ -30,6 +30,9 @@ echo '{"content_server": "http://content.example.com"}' > "$tmp/plain.json"
 expect_refusal "content host without TLS" "content_server" --settings "$tmp/plain.json"
 echo '{"analytics_file": "../outside.jsonl"}' > "$tmp/outside.json"
 expect_refusal "analytics file outside the data folder" "analytics_file" --settings "$tmp/outside.json"
+expect_refusal "a frame time that never ends a run" "--dt" --dt 1e-45
+expect_refusal "a frame time too long" "--dt" --dt 0.5
+expect_refusal "an accuracy that is not a number" "--autoplay" --autoplay=nan
 
 # A damaged preference file: the game starts, uses the defaults and keeps the old file aside.
 mkdir -p "$tmp/p"

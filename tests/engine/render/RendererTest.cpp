@@ -242,3 +242,13 @@ TEST(Renderer, ViewOffsetShiftsOnlyTheDrawnWorld) {
     EXPECT_NEAR(stage.camera->WorldToScreen({0, 0, 0}).x, 320, 1e-3f);
     EXPECT_NEAR(stage.camera->ScreenToWorld({320, 568}).y, 0, 1e-4f);
 }
+
+// An emulated device of 16384 x 16384 must not cost an off-screen frame of that size (1 GB):
+// the frame is the render resolution from the start.
+TEST(Renderer, OffScreenFrameStartsAtTheRenderResolutionNotTheDeviceSize) {
+    Screen::SetResolution(640, 1136, true);
+    auto renderer = Renderer::Create(RendererKind::Software, 16384, 16384);
+    ASSERT_TRUE(renderer);
+    EXPECT_EQ(renderer->FrameWidth(), 640);
+    EXPECT_EQ(renderer->FrameHeight(), 1136);
+}

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using engine::Files;
 
 TEST(Files, WholeFileRoundTripsBytes) {
@@ -15,7 +17,7 @@ TEST(Files, WholeFileRoundTripsBytes) {
     EXPECT_EQ(Files::ReadAll(dir / "b.bin"), bytes);
     EXPECT_TRUE(Files::WriteAtomic(dir / "b.bin", "shorter"));
     EXPECT_EQ(Files::ReadAll(dir / "b.bin"), "shorter");
-    EXPECT_FALSE(Files::Exists(Files::TempPathFor(dir / "b.bin")));
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"a.bin", "b.bin"})) << "no temporary file is left";
     EXPECT_EQ(Files::ReadAll(dir / "empty"), std::nullopt);
     EXPECT_TRUE(Files::WriteAll(dir / "empty", ""));
     EXPECT_EQ(Files::ReadAll(dir / "empty"), "");
@@ -47,19 +49,51 @@ TEST(Files, FailedAtomicWriteKeepsThePreviousFile) {
     const auto file = dir / "data.json";
     ASSERT_TRUE(Files::WriteAtomic(file, "previous"));
 
-    // Something in the way of the temporary file.
-    std::filesystem::create_directory(Files::TempPathFor(file));
-    EXPECT_FALSE(Files::WriteAtomic(file, "next"));
+    // A full disk: the temporary file cannot be written and is removed.
+    {
+        DiskFull full;
+        EXPECT_FALSE(Files::WriteAtomic(file, "next"));
+    }
     EXPECT_EQ(Files::ReadAll(file), "previous");
-    EXPECT_TRUE(Files::IsDirectory(Files::TempPathFor(file))); // not ours to remove
-    std::filesystem::remove(Files::TempPathFor(file));
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"data.json"});
 
     // A folder where the file itself should be: the rename fails, the temporary file goes.
     const auto blocked = dir / "blocked";
     std::filesystem::create_directories(blocked / "inside");
     EXPECT_FALSE(Files::WriteAtomic(blocked, "next"));
     EXPECT_TRUE(Files::IsDirectory(blocked / "inside"));
-    EXPECT_FALSE(Files::Exists(Files::TempPathFor(blocked)));
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"blocked", "data.json"}));
+}
+
+// Whatever is planted at the temporary names is neither followed nor reused.
+TEST(Files, AtomicWriteNeverFollowsAPlantedLink) {
+    TempFolder dir, outside;
+    const auto file = dir / "prefs.json";
+    TempFolder::Write(outside / "victim", "untouched");
+    for (const char* planted : {"prefs.json.tmp", "prefs.json.tmp.", "prefs.json.tmp.XXXXXX"})
+        std::filesystem::create_symlink(outside / "victim", dir / planted);
+    ASSERT_TRUE(Files::WriteAtomic(file, "saved"));
+    ASSERT_TRUE(Files::WriteAtomic(file, "saved again"));
+    EXPECT_EQ(TempFolder::Read(outside / "victim"), "untouched");
+    EXPECT_EQ(Files::ReadAll(file), "saved again");
+    EXPECT_FALSE(std::filesystem::is_symlink(file));
+}
+
+// Only regular files are read, and only up to the caller's cap; nothing blocks or eats memory.
+TEST(Files, ReadsOnlyRegularFilesOfBoundedSize) {
+    TempFolder dir;
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir / "zero");
+    std::filesystem::create_symlink("/dev/urandom", dir / "random");
+    TempFolder::Write(dir / "big", std::string(1001, 'x'));
+    TempFolder::Write(dir / "real", "ok");
+    std::filesystem::create_symlink(dir / "real", dir / "link");
+    EXPECT_EQ(Files::ReadAll(dir / "fifo"), std::nullopt);
+    EXPECT_EQ(Files::ReadAll(dir / "zero"), std::nullopt);
+    EXPECT_EQ(Files::ReadAll(dir / "random"), std::nullopt);
+    EXPECT_EQ(Files::ReadAll(dir / "big", 1000), std::nullopt);
+    EXPECT_EQ(Files::ReadAll(dir / "big", 1001), std::string(1001, 'x'));
+    EXPECT_EQ(Files::ReadAll(dir / "link"), "ok") << "a link to a regular file is read";
 }
 
 TEST(Files, AtomicWriteIntoAReadOnlyFolderFailsCleanly) {
@@ -69,4 +103,20 @@ TEST(Files, AtomicWriteIntoAReadOnlyFolderFailsCleanly) {
     if (!dir.MakeReadOnly()) GTEST_SKIP() << "a read-only folder is still writable for this user";
     EXPECT_FALSE(Files::WriteAtomic(file, "next"));
     EXPECT_EQ(Files::ReadAll(file), "previous");
+}
+
+// What a killed save leaves behind goes once the folder is ours; nothing else does, and a
+// planted link is removed, not followed.
+TEST(Files, StaleTemporaryFilesAreRemovedAndNothingElse) {
+    TempFolder dir, outside;
+    TempFolder::Write(outside / "victim", "untouched");
+    for (const char* name : {"prefs.json.tmp.Ab12Cd", "leaderboard.json.tmp.zzzzzz", "prefs.json", "notes.tmp.txt",
+                             "x.tmp.toolong1", ".tmp.abcdef"})
+        TempFolder::Write(dir / name, "x");
+    std::filesystem::create_symlink(outside / "victim", dir / "prefs.json.tmp.LINK00");
+    std::filesystem::create_directory(dir / "folder.tmp.abcdef");
+    EXPECT_EQ(Files::RemoveStaleTemporaryFiles(dir.Path()), 3);
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{".tmp.abcdef", "folder.tmp.abcdef", "notes.tmp.txt",
+                                                     "prefs.json", "x.tmp.toolong1"}));
+    EXPECT_EQ(TempFolder::Read(outside / "victim"), "untouched");
 }

@@ -3,6 +3,7 @@
 #include "engine/storage/Files.h"
 #include "engine/storage/TempFolder.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -85,13 +86,14 @@ TEST_F(PrefStoreTest, UnusableFileReadsEmptyAndIsKeptAsideBeforeTheNextSave) {
         "{not json}",
         "[\"a\", \"b\"]", // not an object
         "null",
-        "{\"a\": 1}", // not text values
-        "{\"a\": \"1\", \"b\": {\"c\": \"2\"}}",
         "{\"a\": \"\xFF\"}", // not UTF-8
         "{\"a\": \"1\"} trailing",
+        std::string("{\"a\": \"1\"}\0garbage", 19), // a NUL byte ends nothing
+        std::string(200000, '[') + std::string(200000, ']'), // nested too deep
+        "{\"a\": \"" + std::string(PrefStore::kMaxFileBytes, 'x') + "\"}", // too large
     };
     for (const auto& bad : contents) {
-        SCOPED_TRACE(bad);
+        SCOPED_TRACE(bad.substr(0, 40));
         TempFolder::Write(File(), bad);
         PrefStore store = Reopen();
         EXPECT_TRUE(store.Entries().empty());
@@ -122,15 +124,74 @@ TEST_F(PrefStoreTest, FailedSaveKeepsThePreviousFileAndTheValuesInMemory) {
     ASSERT_TRUE(store.Save());
     const std::string before = TempFolder::Read(File());
 
-    std::filesystem::create_directory(dir / "prefs.json.tmp");
     store.SetString("a", "new");
-    EXPECT_FALSE(store.Save());
+    {
+        DiskFull full;
+        StderrCapture log;
+        EXPECT_FALSE(store.Save());
+        EXPECT_THAT(log.Take(), testing::HasSubstr("keeps its previous contents"));
+    }
     EXPECT_EQ(TempFolder::Read(File()), before);
     EXPECT_EQ(store.GetString("a"), "new");
-
-    std::filesystem::remove(dir / "prefs.json.tmp");
     EXPECT_TRUE(store.Save());
     EXPECT_EQ(Reopen().GetString("a"), "new");
+}
+
+// A full disk just after the unreadable file was moved aside: the log says where it went rather
+// than claim that prefs.json kept its contents.
+TEST_F(PrefStoreTest, FailedSaveAfterSettingAsideSaysWhereTheOldFileIs) {
+    TempFolder::Write(File(), "{broken");
+    PrefStore store = Reopen();
+    store.SetString("a", "new");
+    {
+        DiskFull full;
+        StderrCapture capture;
+        EXPECT_FALSE(store.Save());
+        const std::string log = capture.Take();
+        EXPECT_THAT(log, testing::Not(testing::HasSubstr("keeps its previous contents")));
+        EXPECT_THAT(log, testing::HasSubstr("prefs.json.bad"));
+    }
+    EXPECT_EQ(TempFolder::Read(dir / "prefs.json.bad"), "{broken");
+}
+
+// One value that is not a text costs nothing else: the other entries are used, the odd one is
+// written back as it was and copied to the side file, which is only ever added to.
+TEST_F(PrefStoreTest, ValuesThatAreNotTextsAreKeptAndCopiedAside) {
+    TempFolder::Write(File(), R"({"best": "777", "extra": 5, "gone": null, "deep": {"c": ["2"]}})");
+    PrefStore store = Reopen();
+    EXPECT_EQ(store.GetString("best"), "777");
+    EXPECT_FALSE(store.HasKey("extra"));
+    const auto side = nlohmann::json::parse(TempFolder::Read(dir / "prefs.unreadable.json"));
+    EXPECT_EQ(side, nlohmann::json({{"extra", "5"}, {"gone", "null"}, {"deep", R"({"c":["2"]})"}}));
+
+    store.SetString("best", "778");
+    ASSERT_TRUE(store.Save());
+    const auto doc = nlohmann::json::parse(TempFolder::Read(File()));
+    EXPECT_EQ(doc, nlohmann::json::parse(R"({"best": "778", "extra": 5, "gone": null, "deep": {"c": ["2"]}})"));
+    EXPECT_FALSE(engine::Files::Exists(dir / "prefs.json.bad"));
+
+    // Read again: nothing is added twice; a new text under a taken name is added beside it.
+    Reopen();
+    EXPECT_EQ(nlohmann::json::parse(TempFolder::Read(dir / "prefs.unreadable.json")), side);
+    PrefStore again = Reopen();
+    ASSERT_TRUE(again.KeepUnreadable("k", "extra", "six", "test"));
+    const auto more = nlohmann::json::parse(TempFolder::Read(dir / "prefs.unreadable.json"));
+    EXPECT_EQ(more["extra"], "5");
+    EXPECT_EQ(more["extra (2)"], "six");
+}
+
+// When the copy cannot be made, the entry is protected: nothing writes over it this run.
+TEST_F(PrefStoreTest, AnEntryThatCannotBeCopiedAsideIsNotWrittenOver) {
+    TempFolder::Write(File(), R"({"k": "damaged"})");
+    PrefStore store = Reopen();
+    {
+        DiskFull full;
+        EXPECT_FALSE(store.KeepUnreadable("k", "K", "damaged", "test"));
+    }
+    EXPECT_FALSE(store.SetString("k", "0"));
+    EXPECT_TRUE(store.SetString("other", "1"));
+    ASSERT_TRUE(store.Save());
+    EXPECT_EQ(Reopen().GetString("k"), "damaged");
 }
 
 TEST_F(PrefStoreTest, SaveIntoAReadOnlyFolderKeepsThePreviousFile) {

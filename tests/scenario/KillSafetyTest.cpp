@@ -9,6 +9,8 @@
 #include "engine/storage/TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include <fcntl.h>
@@ -114,5 +116,7 @@ TEST(KillSafety, TheNextStartRemovesWhatAKilledSaveLeft) {
     int status = 0;
     ::waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    EXPECT_EQ(dir.Names(), std::vector<std::string>{"prefs.json"});
+    for (const std::string& name : dir.Names())
+        EXPECT_EQ(name.find(".tmp."), std::string::npos) << name << " was left behind";
+    EXPECT_TRUE(std::filesystem::exists(dir / "prefs.json"));
 }

@@ -1,6 +1,10 @@
 #include "services/ContentJson.h"
 
+#include "engine/storage/JsonInput.h"
+
 #include <nlohmann/json.hpp>
+
+#include <utility>
 
 namespace {
 
@@ -18,8 +22,11 @@ bool Flag(const json& entry, const char* key) {
 
 // The document's `games` array, or null when the text is not such a document.
 std::optional<json> Games(const std::string& text, json& doc) {
-    doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
+    // A downloaded document: bounded in size and depth (copying a deeply nested value recurses).
+    std::string error;
+    auto parsed = engine::JsonInput::Parse(text, engine::JsonLimits{8u << 20, 32}, error);
+    if (!parsed || !parsed->is_object()) return std::nullopt;
+    doc = std::move(*parsed);
     auto it = doc.find("games");
     if (it == doc.end() || !it->is_array()) return std::nullopt;
     return *it;

@@ -7,6 +7,7 @@
 #include "engine/render/SpriteLibrary.h"
 #include "engine/render/SurfacePtr.h"
 #include "engine/sdk/HouseAdView.h"
+#include "engine/storage/JsonInput.h"
 
 #include <nlohmann/json.hpp>
 
@@ -67,10 +68,14 @@ using Pick = HouseAdPick;
 // The entries we may show: active, not this game, a plain picture path. None of a switched-off
 // document; no value for one that is not such a document (not JSON, no "games" array).
 std::optional<std::vector<Pick>> Eligible(const HouseAdState& state, const std::string& text) {
-    auto doc = nlohmann::json::parse(text, nullptr, false);
+    // A downloaded document: bounded in size and depth, and a key of the wrong type reads as absent.
+    std::string error;
+    auto parsed = JsonInput::Parse(text, JsonLimits{8u << 20, 32}, error);
+    if (!parsed) return std::nullopt;
+    const nlohmann::json& doc = *parsed;
     if (!doc.is_object() || !doc.contains("games") || !doc["games"].is_array()) return std::nullopt;
     std::vector<Pick> eligible;
-    if (doc.value("isActive", false) != true) return eligible;
+    if (auto on = doc.find("isActive"); on == doc.end() || *on != true) return eligible;
     const std::string& url = state.options.documentUrl;
     std::string base = url.substr(0, url.rfind('/') + 1);
     for (const auto& game : doc["games"]) {

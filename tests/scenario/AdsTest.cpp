@@ -201,6 +201,25 @@ TEST(Ads, AnInterstitialNotLoadedGivesTheCommunicationAlertAndTheResultAtOnce) {
     EXPECT_TRUE(g.s.Since(mark, {{"ev", "panel"}, {"name", "ad"}}).empty());
 }
 
+// A promotion document from the server that is not one we can use loads no ad and hurts nothing:
+// nested past any real document's depth, trailing bytes, or a switch that is not a true/false.
+TEST(Ads, ADocumentNestedTooDeepOrOfOddTypesLoadsNoAd) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    const std::string cases[] = {
+        R"({"isActive": true, "games": )" + deep + "}",
+        R"({"isActive": true, "games": []} trailing)",
+        R"({"isActive": "yes", "games": [{"isActive": "yes", "imagePath": "banner/game0.png"}]})",
+    };
+    for (const std::string& doc : cases) {
+        AdsGame g(false, 1, [&doc](Options&) {
+            static_cast<engine::HttpClientFake&>(engine::HttpClient::Current())
+                .SetAutoResponse(Config::GAME_BANNER_ADDRESS, doc);
+        });
+        g.s.game.Frames(10);
+        EXPECT_TRUE(g.s.game.Matching({{"ev", "ad"}, {"action", "loaded"}}).empty()) << doc.substr(0, 80);
+    }
+}
+
 TEST(Ads, TheNetworksOwnGeneratorLeavesTheSeededRoundAlone) {
     // The same seeded round, the same content served, played with house ads picked from three
     // games and with no house ads at all.

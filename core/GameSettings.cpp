@@ -3,9 +3,15 @@
 #include "core/Config.h"
 #include "core/EncryptPlayerPrefs.h"
 #include "engine/core/Log.h"
+#include "engine/net/HttpClient.h"
+#include "engine/net/Url.h"
+#include "engine/platform/Paths.h"
+#include "engine/sdk/Analytics.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,7 +26,33 @@ const std::pair<const char*, std::string GameSettings::*> kFields[] = {
     {"banner_ad_id", &GameSettings::bannerAdId},       {"rewarded_ad_id", &GameSettings::rewardedAdId},
     {"facebook_app_id", &GameSettings::facebookAppId}, {"share_url", &GameSettings::shareUrl},
     {"encrypt_key", &GameSettings::encryptKey},        {"analytics_file", &GameSettings::analyticsFile},
+    {"ca_file", &GameSettings::caFile},
 };
+
+bool IsHostChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.';
+}
+
+// Files the game keeps in the data folder, which the analytics log must never be appended to.
+const char* const kKeptFiles[] = {"prefs.json", "leaderboard.json", "screenShot.png"};
+
+bool AnalyticsFileOk(const std::string& value, std::string& error) {
+    std::filesystem::path p(value);
+    bool bad = value.empty() || p.is_absolute() || value.front() == '/' || value.find('\\') != std::string::npos;
+    for (auto& part : p) {
+        if (part == ".." || part == ".") bad = true;
+    }
+    if (!bad && (value.back() == '/')) bad = true;
+    for (unsigned char c : value) {
+        if (c < 0x20 || c == 0x7F) bad = true;
+    }
+    for (const char* kept : kKeptFiles) {
+        if (p.lexically_normal() == kept) bad = true;
+    }
+    if (bad) error = "settings: \"analytics_file\" must be a file name inside the data folder (relative, no \"..\", "
+                     "not one of the game's own files): " + value;
+    return !bad;
+}
 
 } // namespace
 
@@ -55,10 +87,19 @@ std::optional<GameSettings> GameSettings::Load(const std::string& path, std::str
         error = "settings: \"encrypt_key\" must not be empty";
         return std::nullopt;
     }
-    if (!s.contentServer.empty() && s.contentServer.rfind("https://", 0) != 0 && s.contentServer.rfind("http://", 0) != 0 &&
-        s.contentServer.rfind("file://", 0) != 0) {
-        error = "settings: \"content_server\" must be an http(s):// or file:// address";
-        return std::nullopt;
+    if (!s.contentServer.empty()) {
+        auto base = ContentBase(s.contentServer, error);
+        if (!base) return std::nullopt;
+        s.contentServer = *base;
+    }
+    if (!AnalyticsFileOk(s.analyticsFile, error)) return std::nullopt;
+    if (!s.caFile.empty()) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(s.caFile, ec)) {
+            error = "settings: \"ca_file\" names no readable file: " + s.caFile;
+            return std::nullopt;
+        }
+        s.caFile = std::filesystem::absolute(s.caFile, ec).string();
     }
     return s;
 }
@@ -76,12 +117,68 @@ GameSettings GameSettings::LoadDefaultLocation() {
     return {};
 }
 
+std::optional<std::string> GameSettings::ContentBase(const std::string& value, std::string& error) {
+    auto refuse = [&](const std::string& why) {
+        error = "settings: \"content_server\" " + why + " (expected https://HOST[:PORT]): " + value;
+        return std::nullopt;
+    };
+    std::string rest = value;
+    if (auto scheme = rest.find("://"); scheme != std::string::npos) {
+        std::string name = rest.substr(0, scheme);
+        for (auto& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (name == "http") return refuse("must use https: the game only talks to its content host over TLS");
+        if (name != "https") return refuse("must be an https:// address");
+        rest = rest.substr(scheme + 3);
+    }
+    if (!rest.empty() && rest.back() == '/') rest.pop_back();
+    if (rest.empty()) return refuse("names no host");
+    if (rest.find_first_of("/?#") != std::string::npos) return refuse("must not hold a path, query or fragment");
+    if (rest.find('@') != std::string::npos) return refuse("must not hold user information");
+    std::string host = rest, port;
+    if (auto colon = rest.rfind(':'); colon != std::string::npos && rest.front() != '[') {
+        host = rest.substr(0, colon);
+        port = rest.substr(colon + 1);
+    } else if (rest.front() == '[') { // [IPv6]:PORT
+        auto close = rest.find(']');
+        if (close == std::string::npos) return refuse("has a malformed host");
+        host = rest.substr(0, close + 1);
+        if (close + 1 < rest.size()) {
+            if (rest[close + 1] != ':') return refuse("has a malformed host");
+            port = rest.substr(close + 2);
+        }
+    }
+    bool hostOk = !host.empty();
+    if (hostOk && host.front() == '[') {
+        for (char c : host.substr(1, host.size() - 2))
+            if (!std::isxdigit(static_cast<unsigned char>(c)) && c != ':' && c != '.') hostOk = false;
+    } else {
+        for (char c : host)
+            if (!IsHostChar(c)) hostOk = false;
+        if (hostOk && (host.front() == '.' || host.front() == '-')) hostOk = false;
+    }
+    if (!hostOk) return refuse("has a malformed host");
+    if (rest.find(':') != std::string::npos && host.front() != '[' && port.empty()) return refuse("has an empty port");
+    if (!port.empty()) {
+        bool digits = port.size() <= 5 && std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (!digits || std::stoi(port) < 1 || std::stoi(port) > 65535) return refuse("has a port outside 1..65535");
+    }
+    return "https://" + host + (port.empty() ? std::string() : ":" + port);
+}
+
 void GameSettings::Apply() const {
-    std::string base = contentServer;
-    if (!base.empty() && base.back() != '/') base += '/';
-    Config::SERVER_ADDRESS = base.empty() ? std::string() : base + "cdn/html5-common/";
-    Config::OURGAME_ADDRESS = Config::SERVER_ADDRESS.empty() ? std::string() : Config::SERVER_ADDRESS + "ourgames.json";
-    Config::GAME_BANNER_ADDRESS = Config::SERVER_ADDRESS.empty() ? std::string() : Config::SERVER_ADDRESS + "GameBanner.json";
+    if (contentServer.empty()) {
+        Config::SERVER_ADDRESS = engine::FileUrl(engine::Paths::Asset(SAMPLE_CONTENT_FOLDER));
+    } else {
+        std::string error;
+        auto base = ContentBase(contentServer, error);
+        Config::SERVER_ADDRESS = (base ? *base : contentServer) + "/cdn/html5-common/";
+    }
+    Config::OURGAME_ADDRESS = Config::SERVER_ADDRESS + "ourgames.json";
+    Config::GAME_BANNER_ADDRESS = Config::SERVER_ADDRESS + "GameBanner.json";
+    engine::HttpSettings http;
+    http.caFile = caFile;
+    engine::HttpClient::SetDefaultSettings(http);
+    engine::Analytics::SetDefaultFile(analyticsFile);
     Config::LEADERBOARD_STRING = leaderboardId;
     EncryptPlayerPrefs::SetTextKey(encryptKey);
 }

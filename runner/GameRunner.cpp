@@ -8,6 +8,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
+#include "engine/net/HttpClient.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Dialogs.h"
 #include "engine/platform/Paths.h"
@@ -16,6 +17,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
 #include "engine/render/SpriteLibrary.h"
+#include "engine/sdk/Analytics.h"
 #include "engine/sdk/GameServices.h"
 #include "engine/sdk/GameServicesQueue.h"
 #include "engine/storage/Files.h"
@@ -68,6 +70,8 @@ GameRunner::~GameRunner() {
     if (p.app) {
         p.app.reset();
     }
+    engine::HttpClient::CancelInstalled();
+    engine::Analytics::ReleaseDefault();
     p.script.reset();
     p.autoplay.reset();
     p.renderer.reset();
@@ -151,6 +155,7 @@ int GameRunner::Setup() {
     engine::Dialogs::Init(o.headless);
     app.AddSystem(engine::Dialogs::AnswerSystem());
     app.AddSystem(engine::GameServices::Callbacks());
+    app.AddSystem(engine::HttpClient::Pump());
     app.AddSystem(*p.renderer);
     // A window shows its first frame while the sound card opens (Frame hands it over).
     if (o.headless) engine::Audio::Init(true);

@@ -6,11 +6,39 @@
 AnalyticsManager& AnalyticsManager::Instance() {
     if (auto* live = engine::GameObject::FindObjectOfType<AnalyticsManager>()) return *live;
     auto& object = engine::GameObject::Create("AnalyticsManager");
-    engine::GameObject::DontDestroyOnLoad(object);
     return object.AddComponent<AnalyticsManager>();
+}
+
+void AnalyticsManager::Awake() {
+    engine::GameObject::DontDestroyOnLoad(GetGameObject());
+}
+
+void AnalyticsManager::InitializeAnalytics() {
+    // The continuation runs on the check's own thread: it touches only the status word and the
+    // SDK's collection switch (which the SDK guards). The SDK outlives this component.
+    auto status = dependencyStatus;
+    engine::Analytics& sdk = engine::Analytics::Current();
+    sdk.CheckAndFixDependenciesAsync([status, &sdk](engine::DependencyStatus result) {
+        status->store(result);
+        if (result == engine::DependencyStatus::Available) sdk.SetAnalyticsCollectionEnabled(true);
+    });
 }
 
 void AnalyticsManager::SendAnalytics(const std::string& screenName, const std::string& eventName,
                                      const std::string& eventCode) {
-    engine::Trace::Emit("analytics", {{"name", eventName}, {"param", screenName}, {"value", eventCode}});
+    engine::Trace::Emit("analytics", {{"name", screenName}, {"param", eventName}, {"value", eventCode}});
+    engine::Analytics::Current().LogEvent(screenName, eventName, eventCode);
+}
+
+void AnalyticsManager::SendAnalytics(const std::string& screenName) {
+    engine::Trace::Emit("analytics", {{"name", screenName}});
+    engine::Analytics::Current().LogEvent(screenName);
+}
+
+std::string AnalyticsManager::OurGamesEventName(const std::string& aosBundleID) {
+    static const std::string kPrefix = "com.pemblequist.";
+    std::string shortName = aosBundleID;
+    for (auto at = shortName.find(kPrefix); at != std::string::npos; at = shortName.find(kPrefix, at))
+        shortName.erase(at, kPrefix.size());
+    return "ourgames_" + shortName;
 }

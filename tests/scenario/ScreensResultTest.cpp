@@ -154,7 +154,7 @@ TEST(ScreensResult, EveryPressClicksFirstWhateverTheNameAndSendsItsEventAfterIts
     struct Case {
         std::string panel, name;
         json effect;           // an event the press causes before its analytics ({} = none)
-        std::string analytics; // the analytics event sent after it ("" = none)
+        std::string analytics; // the parameter of the analytics event "<panel>" sent after it ("" = none)
     } cases[] = {
         {"home", "SOUND", {}, ""},
         {"home", "", {}, ""},
@@ -188,7 +188,8 @@ TEST(ScreensResult, EveryPressClicksFirstWhateverTheNameAndSendsItsEventAfterIts
             EXPECT_TRUE(sent.empty());
         } else {
             ASSERT_EQ(sent.size(), 1u);
-            EXPECT_EQ(sent[0]["name"], c.analytics);
+            EXPECT_EQ(sent[0]["name"], c.panel);
+            EXPECT_EQ(sent[0]["param"], c.analytics);
             EXPECT_EQ(sent[0]["value"], "button_click");
         }
         if (!c.effect.empty()) {

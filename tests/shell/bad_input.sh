@@ -26,6 +26,10 @@ expect_refusal "missing script" "cannot read" --input "$tmp/missing.json"
 echo '{"encrypt_key": 5}' > "$tmp/settings.json"
 expect_refusal "settings of the wrong type" "encrypt_key" --settings "$tmp/settings.json"
 expect_refusal "trace in a missing folder" "trace" --trace "$tmp/no/such/dir/t.jsonl"
+echo '{"content_server": "http://content.example.com"}' > "$tmp/plain.json"
+expect_refusal "content host without TLS" "content_server" --settings "$tmp/plain.json"
+echo '{"analytics_file": "../outside.jsonl"}' > "$tmp/outside.json"
+expect_refusal "analytics file outside the data folder" "analytics_file" --settings "$tmp/outside.json"
 
 # A damaged preference file: the game starts, uses the defaults and keeps the old file aside.
 mkdir -p "$tmp/p"

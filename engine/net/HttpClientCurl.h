@@ -1,0 +1,43 @@
+#pragma once
+// The shipped web client over libcurl's multi interface: transfers run inside curl (sockets,
+// resolver thread) and move on only when Poll() is called from the main loop, which never waits.
+// TLS peers are always verified (system trust store plus HttpSettings::caFile); only http,
+// https and file are allowed; redirects go to http or https only, and from https to https only;
+// HTTP status 400 or more is an error.
+#include "engine/net/HttpClient.h"
+
+#include <map>
+#include <memory>
+
+namespace engine {
+
+class HttpClientCurl : public HttpClient {
+public:
+    explicit HttpClientCurl(HttpSettings settings = {});
+    ~HttpClientCurl() override; // cancels what still runs
+    HttpClientCurl(const HttpClientCurl&) = delete;
+    HttpClientCurl& operator=(const HttpClientCurl&) = delete;
+
+    std::shared_ptr<HttpRequest> Get(const std::string& url) override;
+    std::shared_ptr<HttpRequest> Post(const std::string& url, const HttpForm& form) override;
+    void Poll() override;
+    void CancelAll() override;
+    std::size_t Running() const override;
+
+    const HttpSettings& Settings() const { return m_settings; }
+
+private:
+public:
+    struct Transfer; // one running transfer (internal)
+
+private:
+    std::shared_ptr<HttpRequest> Begin(std::shared_ptr<HttpRequest> request, const HttpForm* form);
+    void Finish(void* easy, int code);
+    void Drop(void* easy);
+
+    HttpSettings m_settings;
+    void* m_multi = nullptr;                                // CURLM*
+    std::map<void*, std::unique_ptr<Transfer>> m_transfers; // by CURL*
+};
+
+} // namespace engine

@@ -1,0 +1,45 @@
+#include "engine/platform/UrlOpener.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Trace.h"
+#include "engine/render/Renderer.h"
+
+#include <SDL_misc.h>
+
+#include <algorithm>
+#include <cctype>
+
+namespace engine {
+
+bool UrlOpener::IsWebAddress(const std::string& url) {
+    std::string lower(url.substr(0, 8));
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
+    std::size_t start = 0;
+    if (lower.rfind("https://", 0) == 0)
+        start = 8;
+    else if (lower.rfind("http://", 0) == 0)
+        start = 7;
+    else
+        return false;
+    if (start >= url.size() || url[start] == '/' || url[start] == ':' || url[start] == '?' ||
+        url[start] == '#')
+        return false; // no host
+    return std::none_of(url.begin(), url.end(), [](unsigned char c) { return c <= 0x20 || c == 0x7F; });
+}
+
+bool UrlOpener::Open(const std::string& url) {
+    if (!IsWebAddress(url)) {
+        Log::Warning("refused to open \"" + url + "\": only http:// and https:// addresses are opened");
+        return false;
+    }
+    Trace::Emit("open_url", {{"url", url}});
+    Renderer* renderer = Renderer::Current();
+    if (renderer && renderer->Kind() == RendererKind::Window) {
+        if (SDL_OpenURL(url.c_str()) != 0)
+            Log::Warning(std::string("cannot open a browser: ") + SDL_GetError());
+    }
+    return true;
+}
+
+} // namespace engine

@@ -1,0 +1,50 @@
+#pragma once
+// The analytics SDK shipped on desktop: every event becomes one JSON line
+//   {"time": ISO 8601 UTC with milliseconds, "name": ..., "param": ..., "value": ...}
+// appended to a file (analytics.jsonl in the persistent data folder by default; "param" and
+// "value" are null for an event without a parameter).
+// Collection starts switched off. The dependency check runs on a thread of its own: it reports
+// Available when the file can be opened for appending, else UnavailableOther. Events logged
+// while collection is off are kept (at most kMaxKept, the oldest are dropped past that) and
+// written, in order, when collection is switched on.
+#include "engine/sdk/Analytics.h"
+
+#include <deque>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace engine {
+
+class AnalyticsDesktop : public Analytics {
+public:
+    static constexpr std::size_t kMaxKept = 1000;
+
+    explicit AnalyticsDesktop(std::filesystem::path file);
+    ~AnalyticsDesktop() override; // waits for the dependency check
+    AnalyticsDesktop(const AnalyticsDesktop&) = delete;
+    AnalyticsDesktop& operator=(const AnalyticsDesktop&) = delete;
+
+    void CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> done) override;
+    void SetAnalyticsCollectionEnabled(bool enabled) override;
+    void LogEvent(const std::string& name, const std::string& parameterName,
+                  const std::string& parameterValue) override;
+    void LogEvent(const std::string& name) override;
+
+    const std::filesystem::path& File() const { return m_file; }
+    // Waits until the dependency check (when one was started) has completed.
+    void WaitForCheck();
+
+private:
+    void Add(std::string line);
+    void WriteKept(); // m_mutex held
+
+    std::filesystem::path m_file;
+    std::thread m_check;
+    std::mutex m_mutex; // the check's thread and the main thread both reach the switch and queue
+    bool m_enabled = false;
+    std::deque<std::string> m_kept;
+};
+
+} // namespace engine

@@ -1,0 +1,78 @@
+#include "services/NetManager.h"
+
+#include "core/AlertManager.h"
+#include "core/GameManager.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Trace.h"
+#include "play/PlayScene.h"
+
+NetManager& NetManager::Instance() {
+    if (auto* live = engine::GameObject::FindObjectOfType<NetManager>()) return *live;
+    engine::Log::Info("NetManager Singleton Error!!!");
+    auto& object = engine::GameObject::Create("NetManager");
+    return object.AddComponent<NetManager>();
+}
+
+void NetManager::Awake() {
+    engine::GameObject::DontDestroyOnLoad(GetGameObject());
+}
+
+engine::CoroutineHandle NetManager::Get(const std::string& url, Callback callbackFunc,
+                                        ErrorCallback errorFunc, bool isLoadingUI,
+                                        TimeoutCallback timeoutFunc) {
+    auto www = engine::HttpClient::Current().Get(url);
+    return StartCoroutine(WaitForRequest(std::move(www), std::move(callbackFunc), std::move(errorFunc),
+                                         isLoadingUI, std::move(timeoutFunc)));
+}
+
+engine::CoroutineHandle NetManager::Post(const std::string& url, const engine::HttpForm& post,
+                                         Callback callbackFunc, ErrorCallback errorFunc, bool isLoadingUI,
+                                         TimeoutCallback timeoutFunc) {
+    auto www = engine::HttpClient::Current().Post(url, post);
+    return StartCoroutine(WaitForRequest(std::move(www), std::move(callbackFunc), std::move(errorFunc),
+                                         isLoadingUI, std::move(timeoutFunc)));
+}
+
+void NetManager::Cancel(engine::CoroutineHandle request) {
+    StopCoroutine(request);
+}
+
+void NetManager::ShowCommError() {
+    AlertManager::Instance().ShowDialog("",
+                                        GameManager::Instance().GetLanguageText(LanguageTextType::COMM_ERR),
+                                        AlertType::OK, nullptr, nullptr);
+}
+
+engine::Task NetManager::WaitForRequest(std::shared_ptr<engine::HttpRequest> www, Callback callbackFunc,
+                                        ErrorCallback errorFunc, bool isLoadingUI,
+                                        TimeoutCallback timeoutFunc) {
+    ++m_waiting;
+    struct Leave {
+        int& waiting;
+        ~Leave() { --waiting; }
+    } leave{m_waiting};
+    if (isLoadingUI) PlayScene::Instance().ShowLoadingUI(true);
+    // This request's own count of one-second waits.
+    float timeout = 0;
+    while (!www->IsDone()) {
+        co_await engine::WaitForSeconds{1.0f};
+        timeout += 1.0f;
+        if (timeout >= static_cast<float>(TIME_OUT)) {
+            engine::Trace::Emit("http", {{"action", "timeout"}, {"url", www->Url()}});
+            ShowCommError();
+            if (isLoadingUI) PlayScene::Instance().ShowLoadingUI(false);
+            if (timeoutFunc) timeoutFunc();
+            co_return;
+        }
+    }
+    co_await engine::NextFrame{};
+    if (!www->Error()) {
+        callbackFunc(*www);
+    } else if (errorFunc) {
+        errorFunc(*www->Error());
+    } else {
+        ShowCommError();
+    }
+    if (isLoadingUI) PlayScene::Instance().ShowLoadingUI(false);
+}

@@ -1,0 +1,72 @@
+// The desktop analytics SDK: JSON lines in its file, nothing written before collection is on,
+// what came before written once it is, and a file that cannot be written leaves collection off.
+#include "engine/sdk/AnalyticsDesktop.h"
+#include "../storage/TempFolder.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <sstream>
+
+namespace {
+
+std::vector<nlohmann::json> Lines(const std::filesystem::path& file) {
+    std::vector<nlohmann::json> lines;
+    std::istringstream in(TempFolder::Read(file));
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(nlohmann::json::parse(line));
+    return lines;
+}
+
+} // namespace
+
+TEST(AnalyticsDesktop, EventsBeforeTheCheckAreKeptAndWrittenInOrderOnceCollectionIsOn) {
+    TempFolder tmp;
+    auto file = tmp / "logs" / "analytics.jsonl";
+    engine::AnalyticsDesktop sdk(file);
+    sdk.LogEvent("home", "home_bt_ourgames", "button_click");
+    sdk.LogEvent("launch");
+    EXPECT_FALSE(std::filesystem::exists(file));
+
+    std::atomic<engine::DependencyStatus> status{engine::DependencyStatus::UnavailableOther};
+    sdk.CheckAndFixDependenciesAsync([&](engine::DependencyStatus result) {
+        status = result;
+        if (result == engine::DependencyStatus::Available) sdk.SetAnalyticsCollectionEnabled(true);
+    });
+    sdk.WaitForCheck();
+    EXPECT_EQ(status.load(), engine::DependencyStatus::Available);
+    sdk.LogEvent("result", "result_bt_share", "button_click");
+
+    auto lines = Lines(file);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0]["name"], "home");
+    EXPECT_EQ(lines[0]["param"], "home_bt_ourgames");
+    EXPECT_EQ(lines[0]["value"], "button_click");
+    EXPECT_EQ(lines[1]["name"], "launch");
+    EXPECT_TRUE(lines[1]["param"].is_null());
+    EXPECT_EQ(lines[2]["param"], "result_bt_share");
+    for (auto& line : lines) {
+        ASSERT_TRUE(line["time"].is_string());
+        EXPECT_EQ(line["time"].get<std::string>().size(), 24u) << line["time"]; // 2026-01-02T03:04:05.678Z
+        EXPECT_EQ(line["time"].get<std::string>().back(), 'Z');
+    }
+}
+
+TEST(AnalyticsDesktop, AnUnwritableFileFailsTheCheckAndWritesNothing) {
+    TempFolder tmp;
+    TempFolder::Write(tmp / "occupied", "a file where a folder should be");
+    engine::AnalyticsDesktop sdk(tmp / "occupied" / "analytics.jsonl");
+    std::atomic<int> calls{0};
+    std::atomic<engine::DependencyStatus> status{engine::DependencyStatus::Available};
+    sdk.CheckAndFixDependenciesAsync([&](engine::DependencyStatus result) {
+        ++calls;
+        status = result;
+    });
+    sdk.WaitForCheck();
+    EXPECT_EQ(calls.load(), 1);
+    EXPECT_EQ(status.load(), engine::DependencyStatus::UnavailableOther);
+    sdk.LogEvent("home", "home_bt_ourgames", "button_click"); // kept, never written, no crash
+    sdk.SetAnalyticsCollectionEnabled(true);
+    EXPECT_FALSE(std::filesystem::exists(tmp / "occupied" / "analytics.jsonl"));
+}

@@ -27,6 +27,15 @@ DialogsDesktop::~DialogsDesktop() {
 }
 
 void DialogsDesktop::Present(DialogBox box) {
+#ifdef __EMSCRIPTEN__
+    // The page has one thread: the box is shown at once (the browser's own box, which holds the
+    // page until it is answered) and the answer waits for RunAnswers like a desktop one.
+    if (m_shared->stopping) return;
+    std::string error;
+    const DialogChoice choice = m_presenter(box, &error);
+    m_shared->answers.push_back({box.id, choice, std::move(error)});
+    return;
+#endif
     {
         std::lock_guard lock(m_shared->mutex);
         if (m_shared->stopping) return;

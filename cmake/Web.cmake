@@ -101,5 +101,7 @@ function(zibbo_web_executable target)
     -sMINIFY_HTML=0 -sALLOW_MEMORY_GROWTH=1 -sFETCH=1 -sEXIT_RUNTIME=0
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${ZIBBO_WEB_AUDIO_FUNCS}"
     "SHELL:--preload-file ${ZIBBO_WEB_ASSETS}@/assets"
-    "SHELL:--preload-file ${ZIBBO_WEB_FONT_DIR}@/fonts")
+    "SHELL:--preload-file ${ZIBBO_WEB_FONT_DIR}@/fonts"
+    "SHELL:--shell-file ${PROJECT_SOURCE_DIR}/tools/web/shell.html")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/tools/web/shell.html)
 endfunction()

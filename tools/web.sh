@@ -5,6 +5,7 @@
 #   tools/web.sh --deps     only the libraries
 #   tools/web.sh --serve    also serves build-web/ on http://127.0.0.1:${ZIBBO_WEB_PORT:-8080}/zibbo.html
 #   tools/web.sh --shot F   also opens the page in headless chromium and writes a screenshot to F
+#                           (ZIBBO_WEB_QUERY adds to the address, e.g. "?seed=7&autoplay&trace=1")
 # The libraries are built from Debian's source packages into
 # ${XDG_CACHE_HOME:-~/.cache}/zibbo-web/<recipe>/ and reused by every later run.
 set -euo pipefail
@@ -33,7 +34,10 @@ SOURCES=(libsdl2 libsdl2-image libsdl2-ttf libsdl2-mixer box2d freetype openssl)
 # then the browser toolchain.
 eval "$(sed -n '/^PACKAGES=(/,/)/p' tools/setup.sh)"
 PACKAGES+=(emscripten fonttools fontconfig nodejs python3 dpkg-dev xz-utils)
-[ "$MODE" = shot ] && PACKAGES+=(chromium)
+if [ "$MODE" = shot ]; then
+  PACKAGES+=(chromium)
+  command -v npm >/dev/null || PACKAGES+=(npm) # a Node.js from elsewhere brings its own npm
+fi
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -202,18 +206,17 @@ case "$MODE" in
     exec python3 -m http.server --bind 127.0.0.1 --directory build-web "${ZIBBO_WEB_PORT:-8080}" ;;
   shot)
     command -v chromium >/dev/null || { echo "web: chromium is not installed" >&2; exit 1; }
+    # puppeteer-core drives Debian's chromium; npm fetches only that package (no browser).
+    if [ ! -d tests/web/node_modules/puppeteer-core ]; then
+      (cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm install --no-audit --no-fund --no-package-lock >/dev/null)
+    fi
     port=${ZIBBO_WEB_PORT:-8080}
     python3 -m http.server --bind 127.0.0.1 --directory build-web "$port" >/dev/null 2>&1 &
     server=$!
-    profile=$(mktemp -d)
-    trap 'kill $server 2>/dev/null; rm -rf "$profile"' EXIT
+    trap 'kill $server 2>/dev/null' EXIT
     sleep 1
-    sandbox=(); [ "$(id -u)" -eq 0 ] && sandbox=(--no-sandbox)
-    chromium --headless "${sandbox[@]}" --use-gl=swiftshader --enable-unsafe-swiftshader \
-      --disable-background-networking --disable-component-update --no-first-run \
-      --user-data-dir="$profile" --window-size=450,800 --virtual-time-budget=15000 \
-      --screenshot="$SHOT" "http://127.0.0.1:$port/zibbo.html" 2>/dev/null || true
-    [ -s "$SHOT" ] && echo "web: screenshot in $SHOT" || { echo "web: no screenshot" >&2; exit 1; } ;;
+    node tests/web/shot.mjs "http://127.0.0.1:$port/zibbo.html${ZIBBO_WEB_QUERY:-}" "$SHOT" 8
+    echo "web: screenshot in $SHOT" ;;
 esac
 }
 

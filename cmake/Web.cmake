@@ -98,7 +98,7 @@ file(WRITE ${ZIBBO_WEB_AUDIO_FUNCS} [=[["$autoResumeAudioContext","$dynCall"]]=]
 function(zibbo_web_executable target)
   set_target_properties(${target} PROPERTIES SUFFIX ".html")
   target_link_options(${target} PRIVATE
-    -sMINIFY_HTML=0 -sALLOW_MEMORY_GROWTH=1 -sFETCH=1 -sEXIT_RUNTIME=0
+    -sMINIFY_HTML=0 -sALLOW_MEMORY_GROWTH=1 -sFETCH=1 -sEXIT_RUNTIME=0 -lidbfs.js
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${ZIBBO_WEB_AUDIO_FUNCS}"
     "SHELL:--preload-file ${ZIBBO_WEB_ASSETS}@/assets"
     "SHELL:--preload-file ${ZIBBO_WEB_FONT_DIR}@/fonts"

@@ -6,6 +6,8 @@
 #   tools/web.sh --serve    also serves build-web/ on http://127.0.0.1:${ZIBBO_WEB_PORT:-8080}/zibbo.html
 #   tools/web.sh --shot F   also opens the page in headless chromium and writes a screenshot to F
 #                           (ZIBBO_WEB_QUERY adds to the address, e.g. "?seed=7&autoplay&trace=1")
+#   tools/web.sh --test     also runs the browser test (tests/web/round.mjs): a round played by
+#                           taps in headless chromium, then a reload that keeps the best score
 # The libraries are built from Debian's source packages into
 # ${XDG_CACHE_HOME:-~/.cache}/zibbo-web/<recipe>/ and reused by every later run.
 set -euo pipefail
@@ -20,8 +22,9 @@ case "${1:-}" in
   --deps) MODE=deps ;;
   --serve) MODE=serve ;;
   --shot) MODE=shot; SHOT=$(realpath -m "${2:?usage: tools/web.sh --shot FILE.png}") ;;
+  --test) MODE=test ;;
   "") ;;
-  *) echo "web: unknown option $1 (use --deps, --serve or --shot FILE)" >&2; exit 2 ;;
+  *) echo "web: unknown option $1 (use --deps, --serve, --shot FILE or --test)" >&2; exit 2 ;;
 esac
 
 # Bump when a library's build options change: a new folder is built next to the old one.
@@ -34,7 +37,7 @@ SOURCES=(libsdl2 libsdl2-image libsdl2-ttf libsdl2-mixer box2d freetype openssl)
 # then the browser toolchain.
 eval "$(sed -n '/^PACKAGES=(/,/)/p' tools/setup.sh)"
 PACKAGES+=(emscripten fonttools fontconfig nodejs python3 dpkg-dev xz-utils)
-if [ "$MODE" = shot ]; then
+if [ "$MODE" = shot ] || [ "$MODE" = test ]; then
   PACKAGES+=(chromium)
   command -v npm >/dev/null || PACKAGES+=(npm) # a Node.js from elsewhere brings its own npm
 fi
@@ -204,12 +207,13 @@ case "$MODE" in
   serve)
     echo "web: serving http://127.0.0.1:${ZIBBO_WEB_PORT:-8080}/zibbo.html (Ctrl+C stops)"
     exec python3 -m http.server --bind 127.0.0.1 --directory build-web "${ZIBBO_WEB_PORT:-8080}" ;;
-  shot)
+  shot|test)
     command -v chromium >/dev/null || { echo "web: chromium is not installed" >&2; exit 1; }
     # puppeteer-core drives Debian's chromium; npm fetches only that package (no browser).
     if [ ! -d tests/web/node_modules/puppeteer-core ]; then
       (cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm install --no-audit --no-fund --no-package-lock >/dev/null)
     fi
+    [ "$MODE" = test ] && exec node tests/web/round.mjs build-web
     port=${ZIBBO_WEB_PORT:-8080}
     python3 -m http.server --bind 127.0.0.1 --directory build-web "$port" >/dev/null 2>&1 &
     server=$!

@@ -136,6 +136,19 @@ async function main() {
       if (after[file] !== bytes) fail(`${file} did not survive the reload`);
     }
     console.log(`web: ${Object.keys(before).length} saved files survived the reload`);
+
+    // A hidden page is the game going to the background: a round in play pauses.
+    await new Promise((r) => setTimeout(r, 500));
+    await tapCanvas(page, 0.5, 0.757); // START
+    await waitFor('READY after START', () => states().includes('READY'), 10);
+    await tapCanvas(page, 0.5, 0.5);
+    await waitFor('PLAY', () => states().includes('PLAY'), 10);
+    await page.evaluate(() => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    await waitFor('PAUSE when the page is hidden', () => states().includes('PAUSE'), 5);
     console.log('web: browser test passed');
   } finally {
     await close();

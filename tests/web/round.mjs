@@ -63,13 +63,17 @@ async function main() {
   const server = await serve();
   const { browser, close } = await openBrowser();
   let trace = [];
+  let firstFrameAt = 0;
   lastTrace = trace;
   try {
     const page = await browser.newPage();
     await page.setViewport({ width: 450, height: 800 });
     page.on('console', (m) => {
       const text = m.text();
-      if (text.startsWith('{')) { try { trace.push(JSON.parse(text)); } catch { /* not a trace line */ } }
+      if (text.startsWith('{')) {
+        try { trace.push(JSON.parse(text)); } catch { /* not a trace line */ }
+        if (!firstFrameAt && trace.length && trace.at(-1).ev === 'first_frame') firstFrameAt = Date.now();
+      }
     });
     page.on('pageerror', (e) => console.log(`page error: ${e.message}`));
     const url = `http://127.0.0.1:${server.address().port}/zibbo.html?trace=1&seed=5`;
@@ -77,10 +81,14 @@ async function main() {
     const homeShown = () => trace.some((e, i) => e.ev === 'fade' && e.phase === 'in_end' &&
       trace.slice(0, i).some((p) => p.ev === 'PlayState' && p.value === 'HOME'));
 
+    const navigated = Date.now();
     await page.goto(url, { waitUntil: 'load' });
     await waitFor('HOME', homeShown, 60);
     const first = trace.find((e) => e.ev === 'first_frame');
-    if (first) console.log(`web: first frame ${first.ms} ms after the page started`);
+    if (first) {
+      console.log(`web: first frame ${firstFrameAt - navigated} ms after navigation ` +
+        `(${Math.round(first.ms)} ms after the program started)`);
+    }
 
     await new Promise((r) => setTimeout(r, 500)); // the buttons settle
     await tapCanvas(page, 0.5, 0.757); // START

@@ -2,12 +2,29 @@
 
 #include <SDL.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <utility>
 
 namespace engine {
+
+#ifdef __EMSCRIPTEN__
+namespace {
+// SDL has no message boxes in a page: the browser's own confirm (two buttons: OK is the positive
+// one) or alert (one button). They hold the page until answered and show the browser's captions.
+EM_JS(int, BrowserMessageBox, (const char* text, int twoButtons), {
+    var t = UTF8ToString(text);
+    if (twoButtons) return window.confirm(t) ? 1 : 0;
+    window.alert(t);
+    return 1;
+});
+} // namespace
+#endif
 
 struct DialogsDesktop::Shared {
     std::mutex mutex;
@@ -98,6 +115,12 @@ void DialogsDesktop::Run(std::shared_ptr<Shared> shared, Presenter presenter) {
 }
 
 DialogChoice DialogsDesktop::ShowMessageBox(const DialogBox& box, std::string* error) {
+#ifdef __EMSCRIPTEN__
+    (void)error;
+    std::string text = box.title.empty() ? box.message : box.title + "\n\n" + box.message;
+    return BrowserMessageBox(text.c_str(), box.negativeCaption.empty() ? 0 : 1) ? DialogChoice::Positive
+                                                                                : DialogChoice::Negative;
+#endif
     constexpr int kPositive = 0;
     constexpr int kNegative = 1;
     auto flagsFor = [&](DialogChoice choice) {

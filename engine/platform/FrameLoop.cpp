@@ -29,7 +29,11 @@ void OneFrame() {
     double now = emscripten_get_now();
     float seconds = static_cast<float>((now - loop.last) / 1000.0);
     loop.last = now;
-    if (!loop.frame(seconds > 0 ? seconds : 0)) emscripten_cancel_main_loop();
+    if (!loop.frame(seconds > 0 ? seconds : 0)) {
+        emscripten_cancel_main_loop();
+        // A page cannot close itself: its shell shows that the game has ended.
+        emscripten_run_script("if (typeof Module.onGameQuit === 'function') Module.onGameQuit();");
+    }
 }
 
 } // namespace

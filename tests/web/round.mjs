@@ -81,6 +81,25 @@ async function main() {
     const homeShown = () => trace.some((e, i) => e.ev === 'fade' && e.phase === 'in_end' &&
       trace.slice(0, i).some((p) => p.ev === 'PlayState' && p.value === 'HOME'));
 
+    // The page's web client first (zibbo_http_check.html): packed files through file:///
+    // URLs, the page's own server, errors.
+    const checks = {};
+    const checkPage = await browser.newPage();
+    checkPage.on('console', (m) => {
+      const [tag, name, outcome, ...rest] = m.text().split(' ');
+      if (tag === 'http-check') checks[name] = name === 'done' ? 'done' : { outcome, detail: rest.join(' ') };
+    });
+    await checkPage.goto(`http://127.0.0.1:${server.address().port}/zibbo_http_check.html`, { waitUntil: 'load' });
+    await waitFor('the web client check', () => checks.done, 30);
+    await checkPage.close();
+    const expect = { file: 'ok', missing_file: 'error', page: 'ok', not_found: 'error', post: 'ok', other_scheme: 'error' };
+    for (const [name, outcome] of Object.entries(expect)) {
+      if (!checks[name] || checks[name].outcome !== outcome) fail(`web client: ${name} gave ${JSON.stringify(checks[name])}, expected ${outcome}`);
+    }
+    if (!checks.not_found.detail.includes('404')) fail(`web client: a missing page gave "${checks.not_found.detail}"`);
+    if (Number(checks.file.detail) < 100) fail('web client: the packed file came back short');
+    console.log('web: the page\'s web client reads packed files and its server, and reports errors');
+
     const navigated = Date.now();
     await page.goto(url, { waitUntil: 'load' });
     await waitFor('HOME', homeShown, 60);

@@ -11,6 +11,7 @@
 #include "engine/net/HttpClient.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Dialogs.h"
+#include "engine/platform/FrameLoop.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/SystemLanguage.h"
 #include "engine/platform/Window.h"
@@ -238,20 +239,11 @@ int GameRunner::Run() {
         }
         return 0;
     }
-    using Clock = std::chrono::steady_clock;
-    const auto frameTime = std::chrono::microseconds(1000000 / 60);
-    auto last = Clock::now();
-    auto next = last + frameTime;
-    while (!Finished()) {
+    engine::RunFrameLoop([this, stopOnSignal](float dt) {
         stopOnSignal();
-        auto now = Clock::now();
-        float dt = std::chrono::duration<float>(now - last).count();
-        last = now;
+        if (Finished()) return false;
         Frame(dt > 0.1f ? 0.1f : dt);
-        // Keep to 60 frames a second even where vsync is off (software renderer, some drivers).
-        std::this_thread::sleep_until(next);
-        next += frameTime;
-        if (next < Clock::now()) next = Clock::now() + frameTime;
-    }
+        return true;
+    });
     return 0;
 }

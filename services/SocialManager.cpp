@@ -10,6 +10,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -170,12 +171,13 @@ std::string SocialManager::RankText(float percent, const std::locale& culture) {
 
 std::string SocialManager::FormatNumber(float value, int decimals, const std::locale& culture) {
     decimals = std::clamp(decimals, 0, 30);
-    // Seven significant digits, "d.dddddde+XX", independent of the C locale.
+    // Seven significant digits, "d.dddddde+XX". Only the digits and the exponent are read
+    // below, so the C locale's decimal mark does not matter (older libc++ has no floating-point
+    // to_chars).
     char buffer[64];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value),
-                                         std::chars_format::scientific, 6);
-    if (ec != std::errc()) return {};
-    const std::string text(buffer, end);
+    const int length = std::snprintf(buffer, sizeof buffer, "%.6e", static_cast<double>(value));
+    if (length <= 0 || length >= static_cast<int>(sizeof buffer)) return {};
+    const std::string text(buffer, static_cast<std::size_t>(length));
     if (!std::isfinite(value)) return text;
     const bool negative = text.front() == '-';
     const std::size_t e = text.find('e');

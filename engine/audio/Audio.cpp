@@ -63,6 +63,11 @@ void Audio::Init(bool headless) {
 }
 
 void Audio::InitInBackground() {
+#ifdef __EMSCRIPTEN__
+    // The page has one thread, and opening the browser's audio never waits on a device.
+    Init(false);
+    return;
+#endif
     Shutdown();
     auto late = std::make_unique<AudioBackendLate>();
     Search& s = Pending();

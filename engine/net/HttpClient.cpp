@@ -1,7 +1,11 @@
 #include "engine/net/HttpClient.h"
 
 #include "engine/core/Trace.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/net/HttpClientFetch.h"
+#else
 #include "engine/net/HttpClientCurl.h"
+#endif
 
 namespace engine {
 
@@ -34,7 +38,11 @@ public:
 HttpClient& HttpClient::Current() {
     auto& client = Installed();
     if (!client) {
+#ifdef __EMSCRIPTEN__
+        client = std::make_unique<HttpClientFetch>(Defaults());
+#else
         client = std::make_unique<HttpClientCurl>(Defaults());
+#endif
         MadeHere() = true;
     }
     return *client;

@@ -2,12 +2,29 @@
 
 #include <SDL.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <utility>
 
 namespace engine {
+
+#ifdef __EMSCRIPTEN__
+namespace {
+// SDL has no message boxes in a page: the browser's own confirm (two buttons: OK is the positive
+// one) or alert (one button). They hold the page until answered and show the browser's captions.
+EM_JS(int, BrowserMessageBox, (const char* text, int twoButtons), {
+    var t = UTF8ToString(text);
+    if (twoButtons) return window.confirm(t) ? 1 : 0;
+    window.alert(t);
+    return 1;
+});
+} // namespace
+#endif
 
 struct DialogsDesktop::Shared {
     std::mutex mutex;
@@ -27,6 +44,15 @@ DialogsDesktop::~DialogsDesktop() {
 }
 
 void DialogsDesktop::Present(DialogBox box) {
+#ifdef __EMSCRIPTEN__
+    // The page has one thread: the box is shown at once (the browser's own box, which holds the
+    // page until it is answered) and the answer waits for RunAnswers like a desktop one.
+    if (m_shared->stopping) return;
+    std::string error;
+    const DialogChoice choice = m_presenter(box, &error);
+    m_shared->answers.push_back({box.id, choice, std::move(error)});
+    return;
+#endif
     {
         std::lock_guard lock(m_shared->mutex);
         if (m_shared->stopping) return;
@@ -89,6 +115,12 @@ void DialogsDesktop::Run(std::shared_ptr<Shared> shared, Presenter presenter) {
 }
 
 DialogChoice DialogsDesktop::ShowMessageBox(const DialogBox& box, std::string* error) {
+#ifdef __EMSCRIPTEN__
+    (void)error;
+    std::string text = box.title.empty() ? box.message : box.title + "\n\n" + box.message;
+    return BrowserMessageBox(text.c_str(), box.negativeCaption.empty() ? 0 : 1) ? DialogChoice::Positive
+                                                                                : DialogChoice::Negative;
+#endif
     constexpr int kPositive = 0;
     constexpr int kNegative = 1;
     auto flagsFor = [&](DialogChoice choice) {

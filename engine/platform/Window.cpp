@@ -7,6 +7,10 @@
 #include <cmath>
 #include <string_view>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
+
 namespace engine {
 namespace {
 
@@ -58,9 +62,23 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
     return result;
 }
 
-Window::Window(Key, SDL_Window* window, SDL_Renderer* renderer) : m_window(window), m_renderer(renderer) {}
+Window::Window(Key, SDL_Window* window, SDL_Renderer* renderer) : m_window(window), m_renderer(renderer) {
+#ifdef __EMSCRIPTEN__
+    // A hidden page is the game going to the background. The browser stops the page's frames
+    // while it is hidden, so the pause is told at once, from the browser's event, not from the
+    // next frame's events.
+    emscripten_set_visibilitychange_callback(
+        this, EM_FALSE, [](int, const EmscriptenVisibilityChangeEvent* e, void* self) -> EM_BOOL {
+            static_cast<Window*>(self)->SetPaused(e->hidden != 0);
+            return EM_FALSE;
+        });
+#endif
+}
 
 Window::~Window() {
+#ifdef __EMSCRIPTEN__
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, nullptr);
+#endif
     SDL_DestroyRenderer(m_renderer);
     SDL_DestroyWindow(m_window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -8,6 +8,27 @@
 #include <system_error>
 
 namespace engine {
+namespace {
+
+ScreenshotWriter::Finished Write(const std::string& path, SDL_Surface* frame) {
+    ScreenshotWriter::Finished result{path, frame->w, frame->h, false};
+    std::filesystem::path target(path);
+    std::error_code ec;
+    if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
+    // Written aside first, so a reader never finds half a picture under the real name.
+    std::string temporary = path + ".part";
+    if (IMG_SavePNG(frame, temporary.c_str()) == 0) {
+        std::filesystem::rename(temporary, target, ec);
+        result.written = !ec;
+        if (ec) Log::Error("cannot store the screenshot " + path + ": " + ec.message());
+    } else {
+        Log::Error("cannot write the screenshot " + path + ": " + IMG_GetError());
+        std::filesystem::remove(temporary, ec);
+    }
+    return result;
+}
+
+} // namespace
 
 ScreenshotWriter::~ScreenshotWriter() {
     {
@@ -19,6 +40,13 @@ ScreenshotWriter::~ScreenshotWriter() {
 }
 
 void ScreenshotWriter::Submit(std::string path, SurfacePtr frame) {
+#ifdef __EMSCRIPTEN__
+    // The page has one thread: the picture is written at once (to the page's memory, so it is
+    // quick), and still reported through TakeFinished like a finished background write.
+    IMG_Init(IMG_INIT_PNG);
+    m_finished.push_back(Write(path, frame.get()));
+    return;
+#endif
     // SDL_image keeps its start-up state unguarded: start PNG support here, before the worker
     // thread saves while the main thread may be decoding.
     if (!m_thread.joinable()) IMG_Init(IMG_INIT_PNG);
@@ -54,20 +82,7 @@ void ScreenshotWriter::Run() {
         m_jobs.pop_front();
         lock.unlock();
 
-        Finished result{job.path, job.frame->w, job.frame->h, false};
-        std::filesystem::path target(job.path);
-        std::error_code ec;
-        if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
-        // Written aside first, so a reader never finds half a picture under the real name.
-        std::string temporary = job.path + ".part";
-        if (IMG_SavePNG(job.frame.get(), temporary.c_str()) == 0) {
-            std::filesystem::rename(temporary, target, ec);
-            result.written = !ec;
-            if (ec) Log::Error("cannot store the screenshot " + job.path + ": " + ec.message());
-        } else {
-            Log::Error("cannot write the screenshot " + job.path + ": " + IMG_GetError());
-            std::filesystem::remove(temporary, ec);
-        }
+        Finished result = Write(job.path, job.frame.get());
         job.frame.reset();
 
         lock.lock();

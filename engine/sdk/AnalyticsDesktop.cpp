@@ -40,14 +40,19 @@ void AnalyticsDesktop::WaitForCheck() {
 
 void AnalyticsDesktop::CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> done) {
     WaitForCheck();
-    m_check = std::thread([this, done = std::move(done)] {
+    auto check = [this, done = std::move(done)] {
         std::error_code ec;
         if (m_file.has_parent_path()) std::filesystem::create_directories(m_file.parent_path(), ec);
         bool writable = static_cast<bool>(std::ofstream(m_file, std::ios::app | std::ios::binary));
         if (!writable)
             Log::Warning("analytics: cannot write " + m_file.string() + "; events are not collected");
         if (done) done(writable ? DependencyStatus::Available : DependencyStatus::UnavailableOther);
-    });
+    };
+#ifdef __EMSCRIPTEN__
+    check(); // the page has one thread; the file is in the page's memory, so this is quick
+#else
+    m_check = std::thread(std::move(check));
+#endif
 }
 
 void AnalyticsDesktop::SetAnalyticsCollectionEnabled(bool enabled) {

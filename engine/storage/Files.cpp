@@ -6,6 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -148,6 +152,11 @@ bool Files::WriteAtomic(const std::filesystem::path& path, std::string_view byte
         return false;
     }
     SyncFolder(path.parent_path());
+#ifdef __EMSCRIPTEN__
+    // In the page the files live in memory; the page's shell copies them to the browser's
+    // storage (IndexedDB), so the saved data is still there after a reload.
+    emscripten_run_script("if (typeof Module.persistSavedData === 'function') Module.persistSavedData();");
+#endif
     return true;
 }
 

@@ -3,7 +3,11 @@
 #include "engine/core/Log.h"
 
 #include <SDL_ttf.h>
+#ifdef __EMSCRIPTEN__
+#include <fstream>
+#else
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <array>
 #include <cctype>
@@ -31,7 +35,9 @@ struct State {
         for (auto& [key, font] : fonts)
             if (font) TTF_CloseFont(font);
         if (ttfReady) TTF_Quit();
+#ifndef __EMSCRIPTEN__
         if (fcReady) FcFini();
+#endif
     }
 
     bool ttfReady = false;
@@ -47,6 +53,23 @@ State& S() {
     return state;
 }
 
+#ifdef __EMSCRIPTEN__
+// The browser has no fontconfig: each face is packed with the page under /fonts, cut down to the
+// characters the game shows (see cmake/Web.cmake for the names).
+constexpr std::array<const char*, kFontFaceCount> kPackedFiles{
+    "DejaVuSans", "NotoSansCJKjp", "NotoSansCJKkr", "NotoSansCJKsc", "NotoSansCJKtc"};
+
+const FaceFile& Lookup(FontFace face, bool bold) {
+    FaceFile& f = S().files[static_cast<int>(face)][bold ? 1 : 0];
+    if (f.looked) return f;
+    f.looked = true;
+    f.path = std::string("/fonts/") + kPackedFiles[static_cast<int>(face)] + (bold ? "-Bold.ttf" : "-Regular.ttf");
+    f.index = 0;
+    f.found = static_cast<bool>(std::ifstream(f.path, std::ios::binary));
+    if (!f.found) Log::Error("the page has no font " + f.path);
+    return f;
+}
+#else
 constexpr std::array<const char*, kFontFaceCount> kFamilies{
     "DejaVu Sans", "Noto Sans CJK JP", "Noto Sans CJK KR", "Noto Sans CJK SC", "Noto Sans CJK TC"};
 constexpr std::array<const char*, kFontFaceCount> kLanguages{"en", "ja", "ko", "zh-cn", "zh-tw"};
@@ -94,6 +117,7 @@ const FaceFile& Lookup(FontFace face, bool bold) {
         Log::Error(std::string("no font for ") + family + " is installed");
     return f;
 }
+#endif
 
 bool IsHangul(char32_t c) {
     return (c >= 0x1100 && c <= 0x11FF) || (c >= 0x3130 && c <= 0x318F) || (c >= 0xA960 && c <= 0xA97F) ||

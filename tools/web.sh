@@ -1,0 +1,227 @@
+#!/usr/bin/env bash
+# The browser build of the game (WebAssembly through Debian's emscripten).
+#   tools/web.sh            installs the toolchain, builds the libraries once into the cache
+#                           folder, then builds build-web/ (zibbo.html, .js, .wasm, .data)
+#   tools/web.sh --deps     only the libraries
+#   tools/web.sh --serve    also serves build-web/ on http://127.0.0.1:${ZIBBO_WEB_PORT:-8080}/zibbo.html
+#   tools/web.sh --shot F   also opens the page in headless chromium and writes a screenshot to F
+#                           (ZIBBO_WEB_QUERY adds to the address, e.g. "?seed=7&autoplay&trace=1")
+#   tools/web.sh --test     also runs the browser test (tests/web/round.mjs): a round played by
+#                           taps in headless chromium, then a reload that keeps the best score
+# The libraries are built from Debian's source packages into
+# ${XDG_CACHE_HOME:-~/.cache}/zibbo-web/<recipe>/ and reused by every later run.
+set -euo pipefail
+
+# All of it in one function: bash reads it whole before running it.
+main() {
+cd "$(dirname "$0")/.."
+ROOT=$PWD
+
+MODE=build SHOT=
+case "${1:-}" in
+  --deps) MODE=deps ;;
+  --serve) MODE=serve ;;
+  --shot) MODE=shot; SHOT=$(realpath -m "${2:?usage: tools/web.sh --shot FILE.png}") ;;
+  --test) MODE=test ;;
+  "") ;;
+  *) echo "web: unknown option $1 (use --deps, --serve, --shot FILE or --test)" >&2; exit 2 ;;
+esac
+
+# Bump when a library's build options change: a new folder is built next to the old one.
+RECIPE=r1
+JOBS=${ZIBBO_WEB_JOBS:-6}
+SOURCES=(libsdl2 libsdl2-image libsdl2-ttf libsdl2-mixer box2d freetype openssl)
+
+# --- toolchain -------------------------------------------------------------------------------------
+# The desktop build's packages (its host tools render the art and sound that the page packs),
+# then the browser toolchain.
+eval "$(sed -n '/^PACKAGES=(/,/)/p' tools/setup.sh)"
+PACKAGES+=(emscripten fonttools fontconfig nodejs python3 dpkg-dev xz-utils)
+if [ "$MODE" = shot ] || [ "$MODE" = test ]; then
+  PACKAGES+=(chromium)
+  command -v npm >/dev/null || PACKAGES+=(npm) # a Node.js from elsewhere brings its own npm
+fi
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "web: these Debian packages are missing: ${missing[*]}" >&2
+    echo "web: run this script as root (or install them with apt-get) and try again" >&2
+    exit 1
+  fi
+  echo "web: installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# Debian's emscripten: its optimiser needs Debian's acorn; its prebuilt system libraries are used
+# as shipped (an empty EM_CACHE would try to download them).
+export NODE_PATH=/usr/share/nodejs EMSDK_PYTHON=/usr/bin/python3
+EM_VERSION=$(emcc --version 2>/dev/null | sed -n '1s/.* \([0-9][0-9.]*\) .*/\1/p')
+[ -n "$EM_VERSION" ] || { echo "web: emcc does not run" >&2; exit 1; }
+
+CACHE=${XDG_CACHE_HOME:-$HOME/.cache}/zibbo-web/$RECIPE-em$EM_VERSION
+PREFIX=$CACHE/prefix
+mkdir -p "$CACHE/src" "$CACHE/build" "$PREFIX" "$CACHE/log"
+
+# --- source packages -------------------------------------------------------------------------------
+# apt-get source needs deb-src entries; they are made from the archives already configured for
+# binary packages (whatever their host), into a file of our own next to them.
+have_deb_src() {
+  grep -rqsE '^\s*deb-src\s|^Types:.*deb-src' /etc/apt/sources.list /etc/apt/sources.list.d/
+}
+add_deb_src() {
+  local out=/etc/apt/sources.list.d/zibbo-web-src.sources tmp
+  tmp=$(mktemp)
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$f" ] || continue
+    # Each stanza whose Types has "deb" is copied with Types: deb-src (other fields unchanged).
+    awk 'BEGIN{RS=""; ORS="\n\n"} /(^|\n)Types:[^\n]*deb([ \t]|\n|$)/ && !/(^|\n)Enabled: *no/ {
+           sub(/(^|\n)Types:[^\n]*/, "\nTypes: deb-src"); sub(/^\n/, ""); print }' "$f" >>"$tmp"
+  done
+  if [ -f /etc/apt/sources.list ]; then
+    sed -n 's/^[[:space:]]*deb[[:space:]]\+/deb-src /p' /etc/apt/sources.list >"${out%.sources}.list.tmp"
+    [ -s "${out%.sources}.list.tmp" ] && mv "${out%.sources}.list.tmp" "${out%.sources}.list"
+    rm -f "${out%.sources}.list.tmp"
+  fi
+  [ -s "$tmp" ] && install -m 644 "$tmp" "$out"
+  rm -f "$tmp"
+  apt-get update -qq
+}
+
+fetch_sources() {
+  [ -f "$CACHE/src/.fetched" ] && return
+  if ! have_deb_src; then
+    [ "$(id -u)" -eq 0 ] || { echo "web: no deb-src entry; run as root once to add one" >&2; exit 1; }
+    echo "web: adding deb-src entries for the configured archives"
+    add_deb_src
+  fi
+  echo "web: downloading source packages: ${SOURCES[*]}"
+  # A missing or unverifiable .dsc is tolerated: only the upstream tarballs are used.
+  (cd "$CACHE/src" && apt-get source --download-only "${SOURCES[@]}") || true
+  for s in "${SOURCES[@]}"; do
+    ls "$CACHE/src/${s}_"*.orig.tar.* >/dev/null 2>&1 || { echo "web: no source tarball for $s" >&2; exit 1; }
+  done
+  touch "$CACHE/src/.fetched"
+}
+
+# unpack NAME: the upstream tarball of source package NAME into $CACHE/build/NAME-src; prints the dir
+unpack() {
+  local name=$1 dir=$CACHE/build/$1-src tarball
+  if [ ! -d "$dir" ]; then
+    tarball=$(ls "$CACHE/src/${name}_"*.orig.tar.* | grep -v '\.asc$' | head -1)
+    mkdir -p "$dir.tmp"
+    tar -xf "$tarball" -C "$dir.tmp" --strip-components=1
+    mv "$dir.tmp" "$dir"
+  fi
+  echo "$dir"
+}
+
+# cmake_lib NAME [cmake args...]: configures, builds and installs one library into $PREFIX.
+cmake_lib() {
+  local name=$1; shift
+  local stamp=$CACHE/build/$name.done src start
+  [ -f "$stamp" ] && return
+  src=$(unpack "$name")
+  start=$(date +%s)
+  echo "web: building $name"
+  rm -rf "$CACHE/build/$name-build"
+  # (set -e does not act inside a command list that ends in ||: each step is chained.)
+  {
+    emcmake cmake -S "$src" -B "$CACHE/build/$name-build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_INSTALL_PREFIX="$PREFIX" -DCMAKE_PREFIX_PATH="$PREFIX" -DCMAKE_FIND_ROOT_PATH="$PREFIX" \
+      -DBUILD_SHARED_LIBS=OFF "$@" &&
+    cmake --build "$CACHE/build/$name-build" -j "$JOBS" &&
+    cmake --install "$CACHE/build/$name-build"
+  } >"$CACHE/log/$name.log" 2>&1 || { echo "web: $name failed, see $CACHE/log/$name.log" >&2; exit 1; }
+  echo "web: $name built in $(( $(date +%s) - start )) s"
+  touch "$stamp"
+}
+
+build_openssl() {
+  local stamp=$CACHE/build/openssl.done src start
+  [ -f "$stamp" ] && return
+  src=$(unpack openssl)
+  start=$(date +%s)
+  echo "web: building openssl (libcrypto)"
+  (
+    cd "$src" &&
+    # Plain C, 32-bit generic target: wasm32 has no assembly, no threads and no shared objects.
+    # (Not through emconfigure, whose settings make OpenSSL prefix the compiler's name twice.)
+    ./Configure linux-generic32 no-asm no-shared no-threads no-dso no-engine \
+      no-tests no-ui-console no-afalgeng no-async no-sock --prefix="$PREFIX" \
+      --libdir=lib CC=emcc AR=emar RANLIB=emranlib &&
+    make -j "$JOBS" build_generated &&
+    make -j "$JOBS" libcrypto.a &&
+    mkdir -p "$PREFIX/lib" "$PREFIX/include" &&
+    cp libcrypto.a "$PREFIX/lib/" &&
+    cp -r include/openssl "$PREFIX/include/"
+  ) >"$CACHE/log/openssl.log" 2>&1 || { echo "web: openssl failed, see $CACHE/log/openssl.log" >&2; exit 1; }
+  echo "web: openssl built in $(( $(date +%s) - start )) s"
+  touch "$stamp"
+}
+
+build_deps() {
+  fetch_sources
+  # SDL2's configure runs some hundred compiler checks; their results for this toolchain are kept
+  # in tools/web/sdl2-emscripten-checks.cmake (tools/web/sdl2-checks.sh writes it again).
+  local checks=(); [ -f "$ROOT/tools/web/sdl2-emscripten-checks.cmake" ] &&
+    checks=(-C "$ROOT/tools/web/sdl2-emscripten-checks.cmake")
+  cmake_lib libsdl2 "${checks[@]}" \
+    -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL2_DISABLE_SDL2MAIN=ON
+  cmake_lib libsdl2-image -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_DEPS_SHARED=OFF \
+    -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_JPG=ON -DSDL2IMAGE_AVIF=OFF \
+    -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF -DSDL2_DIR="$PREFIX/lib/cmake/SDL2"
+  cmake_lib libsdl2-mixer -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_DEPS_SHARED=OFF \
+    -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_WAVE=ON -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_FLAC=OFF \
+    -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_WAVPACK=OFF \
+    -DSDL2MIXER_CMD=OFF -DSDL2_DIR="$PREFIX/lib/cmake/SDL2"
+  cmake_lib freetype -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
+    -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_BROTLI=ON
+  cmake_lib libsdl2-ttf -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF \
+    -DSDL2_DIR="$PREFIX/lib/cmake/SDL2" -DFREETYPE_LIBRARY="$PREFIX/lib/libfreetype.a" \
+    -DFREETYPE_INCLUDE_DIR_ft2build="$PREFIX/include/freetype2" \
+    -DFREETYPE_INCLUDE_DIR_freetype2="$PREFIX/include/freetype2"
+  cmake_lib box2d -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_DOCS=OFF
+  build_openssl
+  # nlohmann-json is headers only: Debian's copy, next to the libraries.
+  if [ ! -d "$PREFIX/include/nlohmann" ]; then cp -r /usr/include/nlohmann "$PREFIX/include/"; fi
+}
+
+build_deps
+[ "$MODE" = deps ] && { echo "web: libraries ready in $PREFIX"; exit 0; }
+
+# --- the game --------------------------------------------------------------------------------------
+# Art and sound are rendered by host tools in a desktop build tree of their own; the page packs them.
+cmake -S . -B build-web-host -G Ninja -DCMAKE_BUILD_TYPE=Release -DZIBBO_TESTS=OFF -DZIBBO_BENCH=OFF >/dev/null
+cmake --build build-web-host --target zibbo_assets -j "$JOBS"
+emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release -DZIBBO_WEB_PREFIX="$PREFIX" \
+  -DZIBBO_WEB_ASSETS="$ROOT/build-web-host/assets" -DZIBBO_TESTS=OFF -DZIBBO_BENCH=OFF >/dev/null
+cmake --build build-web -j "$JOBS"
+ls -l build-web/zibbo.html build-web/zibbo.js build-web/zibbo.wasm build-web/zibbo.data
+
+case "$MODE" in
+  serve)
+    echo "web: serving http://127.0.0.1:${ZIBBO_WEB_PORT:-8080}/zibbo.html (Ctrl+C stops)"
+    exec python3 -m http.server --bind 127.0.0.1 --directory build-web "${ZIBBO_WEB_PORT:-8080}" ;;
+  shot|test)
+    command -v chromium >/dev/null || { echo "web: chromium is not installed" >&2; exit 1; }
+    # puppeteer-core drives Debian's chromium; npm fetches only that package (no browser).
+    if [ ! -d tests/web/node_modules/puppeteer-core ]; then
+      (cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm install --no-audit --no-fund --no-package-lock >/dev/null)
+    fi
+    [ "$MODE" = test ] && exec node tests/web/round.mjs build-web
+    port=${ZIBBO_WEB_PORT:-8080}
+    python3 -m http.server --bind 127.0.0.1 --directory build-web "$port" >/dev/null 2>&1 &
+    server=$!
+    trap 'kill $server 2>/dev/null' EXIT
+    sleep 1
+    node tests/web/shot.mjs "http://127.0.0.1:$port/zibbo.html${ZIBBO_WEB_QUERY:-}" "$SHOT" 8
+    echo "web: screenshot in $SHOT" ;;
+esac
+}
+
+main "$@"

@@ -11,8 +11,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "play/PlaySceneRefs.h"
 #include "scenes/ContentUI.h"
-#include "scenes/PlaySceneRefs.h"
+#include "scenes/PlaySceneParts.h"
 #include "screens/Blink.h"
 #include "screens/GameOverUI.h"
 #include "screens/HomePanel.h"
@@ -241,27 +242,27 @@ void BuildLoadingUI(GameObject& loading) {
 
 } // namespace
 
-void BuildPlayUI(PlaySceneRefs& refs) {
-    auto& canvasObj = GameObject::Create("PlayCanvas");
+void BuildPlayUI(engine::Scene& scene, PlaySceneRefs& refs) {
+    auto& canvasObj = GameObject::Create(scene, "PlayCanvas");
     canvasObj.AddComponent<engine::Canvas>();
     canvasObj.AddComponent<engine::RectTransform>().Stretch();
     Transform& canvas = canvasObj.GetTransform();
 
-    refs.playPanel = BuildPlayPanel(canvas);
-    refs.homePanel = BuildHomePanel(canvas);
-    refs.gameOverUI = BuildResultPanel(canvas);
-    refs.pauseUI = BuildPausePanel(canvas);
+    refs.m_playPanel = BuildPlayPanel(canvas);
+    refs.m_homePanel = BuildHomePanel(canvas);
+    refs.m_gameOverUI = BuildResultPanel(canvas);
+    refs.m_pauseUI = BuildPausePanel(canvas);
     BuildLeaderboardPanel(canvas);
     // Our other games and the share screen open over whichever panel asked for them.
     auto& ourGames = BuildOurGamesUI(canvas);
     auto& share = GameObject::Create("ShareUI", &canvas).AddComponent<ShareUI>();
-    refs.homePanel->m_ourGameUI = &ourGames;
-    refs.gameOverUI->m_ourGameUI = &ourGames;
-    refs.gameOverUI->m_shareUI = &share;
-    refs.loadingUI = &GameObject::Create("LoadingUI", &canvas);
-    refs.loadingUI->SetActive(false);
-    BuildLoadingUI(*refs.loadingUI);
-    refs.gameBannerPopup = &BuildGameBannerPopup(canvas);
+    refs.m_homePanel->m_ourGameUI = &ourGames;
+    refs.m_gameOverUI->m_ourGameUI = &ourGames;
+    refs.m_gameOverUI->m_shareUI = &share;
+    refs.m_loadingUIObj = &GameObject::Create("LoadingUI", &canvas);
+    refs.m_loadingUIObj->SetActive(false);
+    BuildLoadingUI(*refs.m_loadingUIObj);
+    refs.m_gameBannerPopup = &BuildGameBannerPopup(canvas);
 
     LeaderboardPanel::InstallScreen();
 }

@@ -29,7 +29,8 @@
 #include "play/SkyFollow.h"
 #include "play/SparkBurst.h"
 #include "play/ZibboItem.h"
-#include "scenes/PlaySceneRefs.h"
+#include "play/PlaySceneRefs.h"
+#include "scenes/PlaySceneParts.h"
 
 using engine::GameObject;
 using engine::Transform;
@@ -141,8 +142,8 @@ GameObject& MakeZone(Transform& ground, const char* name, const char* tag, float
     return zone;
 }
 
-PlayCamera& BuildCamera() {
-    auto& cameraObj = GameObject::Create("Main Camera");
+PlayCamera& BuildCamera(engine::Scene& scene) {
+    auto& cameraObj = GameObject::Create(scene, "Main Camera");
     cameraObj.GetTransform().SetPosition({kCameraX, kCameraStartY, kCameraZ});
     auto& camera = cameraObj.AddComponent<engine::Camera>();
     camera.SetBackgroundColor({1.0f, 0.87f, 0.8f, 1});
@@ -152,27 +153,27 @@ PlayCamera& BuildCamera() {
     return playCamera;
 }
 
-void BuildBackdrop(engine::Camera& camera) {
+void BuildBackdrop(engine::Scene& scene, engine::Camera& camera) {
     auto sky = engine::SpriteLibrary::Get("sky");
-    auto& skyObj = GameObject::Create("Sky");
+    auto& skyObj = GameObject::Create(scene, "Sky");
     auto& sr = skyObj.AddComponent<engine::SpriteRenderer>();
     sr.SetSprite(sky);
     sr.SetSortingOrder(kSkyOrder);
     skyObj.AddComponent<SkyFollow>(camera, sky->WorldSize());
 
-    auto& maker = GameObject::Create("CloudMaker").AddComponent<CloudMaker>();
+    auto& maker = GameObject::Create(scene, "CloudMaker").AddComponent<CloudMaker>();
     maker.m_cloudPf = MakeCloud;
 }
 
-Ground& BuildGround() {
-    auto& bg = GameObject::Create("GroundBg");
+Ground& BuildGround(engine::Scene& scene) {
+    auto& bg = GameObject::Create(scene, "GroundBg");
     bg.GetTransform().SetPosition({kCameraX, kGroundBgStartY, 0});
     auto& bgSr = bg.AddComponent<engine::SpriteRenderer>();
     bgSr.SetSprite(engine::SpriteLibrary::Get("ground_bg"));
     bgSr.SetSortingOrder(kGroundBgOrder);
     bg.AddComponent<CoverViewWidth>(bgSr.GetSprite()->WorldSize().x);
 
-    auto& groundObj = GameObject::Create("Ground");
+    auto& groundObj = GameObject::Create(scene, "Ground");
     groundObj.SetTag("GROUND");
     groundObj.GetTransform().SetPosition({kCameraX, kGroundStartY, 0});
     auto& cloth = groundObj.AddComponent<engine::SkeletonAnimation>(LoadSkeleton("cloth.json"), kClothOrder);
@@ -232,10 +233,10 @@ Player& BuildPlayer(Transform& cameraTr, Transform& zibboRoot) {
 }
 
 // Landing effects are drawn only: a run that draws nothing (headless without --render) has none.
-void BuildLandingFeel(engine::Camera& camera) {
+void BuildLandingFeel(engine::Scene& scene, engine::Camera& camera) {
     engine::Renderer* renderer = engine::Renderer::Current();
     if (!renderer || !renderer->Draws()) return;
-    GameObject::Create("LandingFeel")
+    GameObject::Create(scene, "LandingFeel")
         .AddComponent<LandingFeel>(camera,
                                    std::array<engine::SpritePtr, 2>{engine::SpriteLibrary::Get("zibbo_basic_worried"),
                                                                     engine::SpriteLibrary::Get("zibbo_heavy_worried")},
@@ -244,14 +245,14 @@ void BuildLandingFeel(engine::Camera& camera) {
 
 } // namespace
 
-void BuildPlayWorld(PlaySceneRefs& refs) {
+void BuildPlayWorld(engine::Scene& scene, PlaySceneRefs& refs) {
     if (auto* physics = engine::PhysicsWorld::Current())
         physics->SetIterations(kSolverVelocityIterations, kSolverPositionIterations);
-    PlayCamera& playCamera = BuildCamera();
-    refs.camera = &playCamera;
-    BuildBackdrop(*playCamera.m_camera);
-    refs.ground = &BuildGround();
-    auto& zibboRoot = GameObject::Create("ZibboRoot");
-    refs.player = &BuildPlayer(playCamera.GetTransform(), zibboRoot.GetTransform());
-    BuildLandingFeel(*playCamera.m_camera);
+    PlayCamera& playCamera = BuildCamera(scene);
+    refs.m_playCamera = &playCamera;
+    BuildBackdrop(scene, *playCamera.m_camera);
+    refs.m_ground = &BuildGround(scene);
+    auto& zibboRoot = GameObject::Create(scene, "ZibboRoot");
+    refs.m_player = &BuildPlayer(playCamera.GetTransform(), zibboRoot.GetTransform());
+    BuildLandingFeel(scene, *playCamera.m_camera);
 }

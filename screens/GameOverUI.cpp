@@ -12,19 +12,6 @@
 
 #include <nlohmann/json.hpp>
 
-void GameOverUI::Start() {
-    m_started = true;
-    GetGameObject().SetActive(false);
-}
-
-void GameOverUI::OnEnable() {
-    if (m_started) m_trace.SetShown(true);
-}
-
-void GameOverUI::OnDisable() {
-    m_trace.SetShown(false);
-}
-
 void GameOverUI::ShowGameOverUI(const std::string& score, bool isBest) {
     GameManager& gm = GameManager::Instance();
     GetGameObject().SetActive(true);
@@ -62,8 +49,7 @@ void GameOverUI::ShowRank(int score) {
 }
 
 void GameOverUI::OnTouchButton(const std::string& name) {
-    engine::Trace::Emit("button", {{"panel", "result"}, {"name", name}});
-    GameManager::Instance().PlaySound(Sound::BTN_COMMON, false);
+    m_trace.Pressed(name);
     if (name == "SHARE") {
         if (m_shareUI) m_shareUI->ShowShareUI(true, m_scoreText ? m_scoreText->GetText() : std::string());
         AnalyticsManager::Instance().SendAnalytics("result", "result_bt_share", "button_click");

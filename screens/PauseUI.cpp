@@ -3,23 +3,13 @@
 #include "core/GameManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
-#include "engine/core/Trace.h"
 #include "play/PlayScene.h"
 #include "screens/PopupCurve.h"
-
-void PauseUI::Start() {
-    m_started = true;
-    GetGameObject().SetActive(false);
-}
-
-void PauseUI::OnEnable() {
-    if (m_started) m_trace.SetShown(true);
-}
 
 void PauseUI::OnDisable() {
     // Also when the scene unloads under a paused game (RESTART): the next round runs.
     engine::Time::SetTimeScale(1);
-    m_trace.SetShown(false);
+    Panel::OnDisable();
 }
 
 void PauseUI::ShowPauseUI() {
@@ -32,8 +22,7 @@ void PauseUI::ShowPauseUI() {
 }
 
 void PauseUI::OnTouchButton(const std::string& name) {
-    engine::Trace::Emit("button", {{"panel", "pause"}, {"name", name}});
-    GameManager::Instance().PlaySound(Sound::BTN_COMMON, false);
+    m_trace.Pressed(name);
     if (name == "CONTINUE") {
         PlayScene::Instance().SetPlayState(PlayState::PLAY);
         if (m_popupCurve) m_popupCurve->ClosePopup();

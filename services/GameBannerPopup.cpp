@@ -5,7 +5,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/core/Trace.h"
 #include "engine/net/HttpClient.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/ui/Image.h"
@@ -95,8 +94,7 @@ engine::Task GameBannerPopup::CSetGameBanner() {
 }
 
 void GameBannerPopup::OnTouchButton(const std::string& name) {
-    engine::Trace::Emit("button", {{"panel", "banner"}, {"name", name}});
-    GameManager::Instance().PlaySound(Sound::BTN_COMMON, false);
+    m_trace.Pressed(name);
     if (name == "CLOSE") {
         m_popupCurve->ClosePopup();
     } else if (name == "LANDING") {

@@ -5,6 +5,7 @@
 // at y 4.6, so the view spans y -1.08..10.28 and the cloth's play height y 0 sits near the bottom
 // with the first pieces in easy view. On the home screen the cloth waits out of sight below and
 // rises into place when the round starts.
+#include "core/GameNames.h"
 #include "engine/anim/SkeletonAnimation.h"
 #include "engine/anim/SkeletonData.h"
 #include "engine/core/App.h"
@@ -25,11 +26,11 @@
 #include "play/Ground.h"
 #include "play/LandingFeel.h"
 #include "play/PlayCamera.h"
+#include "play/PlaySceneRefs.h"
 #include "play/Player.h"
 #include "play/SkyFollow.h"
 #include "play/SparkBurst.h"
 #include "play/ZibboItem.h"
-#include "play/PlaySceneRefs.h"
 #include "scenes/PlaySceneParts.h"
 
 using engine::GameObject;
@@ -97,7 +98,7 @@ GameObject& MakePiece(Transform* parent) {
     auto heavy = engine::SpriteLibrary::Get("zibbo_heavy");
 
     auto& object = GameObject::Create("Zibbo", parent);
-    object.SetTag("ZIBBO_ITEM");
+    object.SetTag(Tag::ZIBBO_ITEM);
     auto& body = object.AddComponent<engine::Rigidbody2D>();
     body.SetSimulated(false);
     body.SetMass(kPieceFallMass);
@@ -174,7 +175,7 @@ Ground& BuildGround(engine::Scene& scene) {
     bg.AddComponent<CoverViewWidth>(bgSr.GetSprite()->WorldSize().x);
 
     auto& groundObj = GameObject::Create(scene, "Ground");
-    groundObj.SetTag("GROUND");
+    groundObj.SetTag(Tag::GROUND);
     groundObj.GetTransform().SetPosition({kCameraX, kGroundStartY, 0});
     auto& cloth = groundObj.AddComponent<engine::SkeletonAnimation>(LoadSkeleton("cloth.json"), kClothOrder);
     cloth.SetAnimation(0, "ob_fabric_idle", true);
@@ -189,8 +190,8 @@ Ground& BuildGround(engine::Scene& scene) {
     ground.m_animCurve = engine::AnimationCurve({{0, 0, 0, 2.2f}, {1, 1, 0, 0}});
 
     Transform& tr = groundObj.GetTransform();
-    MakeZone(tr, "ZibboFallBox", "ZIBBO_FALL_BOX", kFallBoxTop, kFallBoxBottom);
-    MakeZone(tr, "GameOverBox", "GAMEOVER_BOX", kGameOverBoxTop, kGameOverBoxBottom)
+    MakeZone(tr, "ZibboFallBox", Tag::ZIBBO_FALL_BOX, kFallBoxTop, kFallBoxBottom);
+    MakeZone(tr, "GameOverBox", Tag::GAMEOVER_BOX, kGameOverBoxTop, kGameOverBoxBottom)
         .AddComponent<GameOverBox>();
     return ground;
 }

@@ -1,6 +1,7 @@
 #include "screens/GameOverUI.h"
 
 #include "core/GameManager.h"
+#include "core/GameNames.h"
 #include "core/NumberText.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Trace.h"
@@ -50,15 +51,15 @@ void GameOverUI::ShowRank(int score) {
 
 void GameOverUI::OnTouchButton(const std::string& name) {
     m_trace.Pressed(name);
-    if (name == "SHARE") {
+    if (name == ButtonName::SHARE) {
         if (m_shareUI) m_shareUI->ShowShareUI(true, m_scoreText ? m_scoreText->GetText() : std::string());
         AnalyticsManager::Instance().SendAnalytics("result", "result_bt_share", "button_click");
-    } else if (name == "RANK") {
+    } else if (name == ButtonName::RANK) {
         SocialManager::Instance().ShowLeaderboardUI();
         AnalyticsManager::Instance().SendAnalytics("result", "result_bt_ranking", "button_click");
-    } else if (name == "RESTART") {
+    } else if (name == ButtonName::RESTART) {
         GameManager::Instance().ChangeScene("PlayScene");
-    } else if (name == "OURGAMES") {
+    } else if (name == ButtonName::OURGAMES) {
         if (m_ourGameUI) m_ourGameUI->ShowOurGamesUI();
         AnalyticsManager::Instance().SendAnalytics("result", "result_bt_ourgames", "button_click");
     }

@@ -1,5 +1,6 @@
 #include "screens/HomePanel.h"
 
+#include "core/GameNames.h"
 #include "engine/core/GameObject.h"
 #include "play/PlayScene.h"
 #include "screens/HomeUI.h"
@@ -19,9 +20,9 @@ void HomePanel::InvokeActiveFalse() {
 
 void HomePanel::OnTouchButton(const std::string& name) {
     m_trace.Pressed(name);
-    if (name == "START") {
+    if (name == ButtonName::START) {
         PlayScene::Instance().SetPlayState(PlayState::READY);
-    } else if (name == "OURGAMES") {
+    } else if (name == ButtonName::OURGAMES) {
         if (m_ourGameUI) m_ourGameUI->ShowOurGamesUI();
         AnalyticsManager::Instance().SendAnalytics("home", "home_bt_ourgames", "button_click");
     }

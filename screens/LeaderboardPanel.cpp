@@ -1,5 +1,6 @@
 #include "screens/LeaderboardPanel.h"
 
+#include "core/GameNames.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/sdk/GameServicesLocal.h"
@@ -87,5 +88,5 @@ void LeaderboardPanel::AddRow(int index, const engine::Score& score) {
 
 void LeaderboardPanel::OnTouchButton(const std::string& name) {
     m_trace.Pressed(name);
-    if (name == "CLOSE" && m_popupCurve) m_popupCurve->ClosePopup();
+    if (name == ButtonName::CLOSE && m_popupCurve) m_popupCurve->ClosePopup();
 }

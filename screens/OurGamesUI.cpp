@@ -3,6 +3,7 @@
 #include "core/AlertManager.h"
 #include "core/Config.h"
 #include "core/GameManager.h"
+#include "core/GameNames.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
@@ -89,7 +90,7 @@ engine::Task OurGamesUI::CAddItems() {
 
 void OurGamesUI::OnTouchButton(const std::string& name) {
     m_trace.Pressed(name);
-    if (name == "CLOSE") m_popupCurve->ClosePopup();
+    if (name == ButtonName::CLOSE) m_popupCurve->ClosePopup();
 }
 
 void OurGamesUI::ScrollTo(int first) {

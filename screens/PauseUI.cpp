@@ -1,6 +1,7 @@
 #include "screens/PauseUI.h"
 
 #include "core/GameManager.h"
+#include "core/GameNames.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "play/PlayScene.h"
@@ -23,10 +24,10 @@ void PauseUI::ShowPauseUI() {
 
 void PauseUI::OnTouchButton(const std::string& name) {
     m_trace.Pressed(name);
-    if (name == "CONTINUE") {
+    if (name == ButtonName::CONTINUE) {
         PlayScene::Instance().SetPlayState(PlayState::PLAY);
         if (m_popupCurve) m_popupCurve->ClosePopup();
-    } else if (name == "RESTART") {
+    } else if (name == ButtonName::RESTART) {
         GameManager::Instance().ChangeScene("PlayScene");
     }
 }

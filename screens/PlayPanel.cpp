@@ -1,5 +1,6 @@
 #include "screens/PlayPanel.h"
 
+#include "core/GameNames.h"
 #include "engine/core/GameObject.h"
 #include "play/PlayScene.h"
 #include "screens/ScoreUI.h"
@@ -14,5 +15,5 @@ void PlayPanel::SetScore(const std::string& score) {
 
 void PlayPanel::OnTouchButton(const std::string& name) {
     m_trace.Pressed(name);
-    if (name == "PAUSE") PlayScene::Instance().SetPlayState(PlayState::PAUSE);
+    if (name == ButtonName::PAUSE) PlayScene::Instance().SetPlayState(PlayState::PAUSE);
 }

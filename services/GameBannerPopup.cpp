@@ -2,6 +2,7 @@
 
 #include "core/Config.h"
 #include "core/GameManager.h"
+#include "core/GameNames.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -95,9 +96,9 @@ engine::Task GameBannerPopup::CSetGameBanner() {
 
 void GameBannerPopup::OnTouchButton(const std::string& name) {
     m_trace.Pressed(name);
-    if (name == "CLOSE") {
+    if (name == ButtonName::CLOSE) {
         m_popupCurve->ClosePopup();
-    } else if (name == "LANDING") {
+    } else if (name == ButtonName::LANDING) {
         engine::UrlOpener::Open(m_landingPageURL);
     }
 }

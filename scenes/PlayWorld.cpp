@@ -5,6 +5,7 @@
 // at y 4.6, so the view spans y -1.08..10.28 and the cloth's play height y 0 sits near the bottom
 // with the first pieces in easy view. On the home screen the cloth waits out of sight below and
 // rises into place when the round starts.
+#include "core/Config.h"
 #include "core/GameNames.h"
 #include "engine/anim/SkeletonAnimation.h"
 #include "engine/anim/SkeletonData.h"
@@ -69,13 +70,8 @@ constexpr float kZoneWidth = 40.0f;
 constexpr float kFallBoxTop = -1.0f, kFallBoxBottom = -2.0f;
 constexpr float kGameOverBoxTop = -4.0f, kGameOverBoxBottom = -6.0f;
 
-// Piece physics while it falls (landing sets the damped values): a light drag keeps the fall
-// brisk. Pieces grip each other and the cloth so that a piece landing off-centre tips rather
-// than skates; how tall a stack stands is set by the solver passes below, not by the friction.
-constexpr float kPieceFallMass = 0.5f;
-constexpr float kPieceFallDrag = 0.5f;
-constexpr float kPieceFallAngularDrag = 0.5f;
-constexpr float kPieceFriction = 0.7f;
+// The cloth grips a little more than the pieces grip each other (Config::ZIBBO_FRICTION, with the
+// rest of a piece's physics).
 constexpr float kGroundFriction = 0.8f;
 
 // Box2D's usual eight velocity passes let a tower of these pieces, loaded by five times the
@@ -101,14 +97,14 @@ GameObject& MakePiece(Transform* parent) {
     object.SetTag(Tag::ZIBBO_ITEM);
     auto& body = object.AddComponent<engine::Rigidbody2D>();
     body.SetSimulated(false);
-    body.SetMass(kPieceFallMass);
-    body.SetDrag(kPieceFallDrag);
-    body.SetAngularDrag(kPieceFallAngularDrag);
-    body.SetGravityScale(5.0f);
+    body.SetMass(Config::ZIBBO_BASIC_MASS);
+    body.SetDrag(Config::ZIBBO_FALL_DRAG);
+    body.SetAngularDrag(Config::ZIBBO_FALL_ANGULAR_DRAG);
+    body.SetGravityScale(Config::ZIBBO_BASIC_GRAVITY);
     engine::PolygonCollider2D& collider =
         basic->polygons.empty() ? object.AddComponent<engine::PolygonCollider2D>()
                                 : object.AddComponent<engine::PolygonCollider2D>(basic->polygons);
-    collider.SetFriction(kPieceFriction);
+    collider.SetFriction(Config::ZIBBO_FRICTION);
 
     // The carrier mirrors "Sprite"; a landing squashes "Body", the child that draws the piece.
     auto& spriteObj = GameObject::Create("Sprite", &object.GetTransform());

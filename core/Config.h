@@ -16,10 +16,19 @@ public:
 
     static constexpr float PLAYER_MOVE_SPEED = 2.0f;
     static constexpr float ZIBBO_REGEN_TIME = 0.5f;
-    static constexpr float ZIBBO_BASIC_GRAVITY = 5.0f;
+
+    // A piece's physics, all of it here. As made and while it falls, a light drag keeps the fall
+    // brisk; landing sets the damped drags (a heavy piece gets twice the mass and drags, and
+    // ZibboItem::HEAVY_GRAVITY). Pieces grip each other and the cloth so that a piece landing
+    // off-centre tips rather than skates; how tall a stack stands is set by the solver passes
+    // (scenes/PlayWorld.cpp), not by the friction.
+    static constexpr float ZIBBO_BASIC_GRAVITY = 5.0f; // times the world's gravity
     static constexpr float ZIBBO_BASIC_MASS = 0.5f;
-    static constexpr float ZIBBO_BASIC_DRAG = 15.0f;
-    static constexpr float ZIBBO_BASIC_ANGULAR_DRAG = 10.0f;
+    static constexpr float ZIBBO_BASIC_DRAG = 15.0f;         // landed
+    static constexpr float ZIBBO_BASIC_ANGULAR_DRAG = 10.0f; // landed
+    static constexpr float ZIBBO_FALL_DRAG = 0.5f;
+    static constexpr float ZIBBO_FALL_ANGULAR_DRAG = 0.5f;
+    static constexpr float ZIBBO_FRICTION = 0.7f;
 
     // Settings (see GameSettings). SERVER_ADDRESS ends in "/".
     static inline std::string SERVER_ADDRESS;

@@ -6,6 +6,7 @@
 #include "core/GameData.h"
 #include "core/LanguageText.h"
 #include "core/SoundPlayer.h"
+#include "engine/core/Check.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Trace.h"
 #include "engine/platform/Paths.h"
@@ -28,6 +29,10 @@ GameManager& GameManager::Instance() {
 }
 
 void GameManager::Awake() {
+    // The first scene sets the parts before the manager wakes; from here on they are used unguarded.
+    engine::CheckWired(m_fadeInOut, "GameManager woke without its fade (FadeInOut)");
+    engine::CheckWired(m_soundPlayer, "GameManager woke without its sound player (SoundPlayer)");
+    engine::CheckWired(m_bgmPlayer, "GameManager woke without its music player (BgmPlayer)");
     SetResolution();
     GameObject::DontDestroyOnLoad(GetGameObject());
 }

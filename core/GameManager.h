@@ -62,7 +62,8 @@ public:
     // Drops a delayed music start that is still waiting (used when sound is switched off).
     void CancelDelayedBGM();
 
-    // Set by the first scene; they live on this object or below it.
+    // Set by the first scene before the manager wakes (Awake aborts naming a missing one); they
+    // live on this object or below it.
     FadeInOut* m_fadeInOut = nullptr;
     SoundPlayer* m_soundPlayer = nullptr;
     BgmPlayer* m_bgmPlayer = nullptr;

@@ -6,6 +6,7 @@
 #include "core/NumberText.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/App.h"
+#include "engine/core/Check.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/core/Trace.h"
@@ -24,9 +25,12 @@
 
 using engine::GameObject;
 
+PlayScene::PlayScene(const PlaySceneRefs& refs) : PlaySceneRefs(refs) { CheckWired(); }
+
 PlayScene& PlayScene::Instance() {
     if (auto* live = GameObject::FindObjectOfType<PlayScene>()) return *live;
-    return GameObject::Create("PlayScene").AddComponent<PlayScene>();
+    // A bare controller would have none of its parts: asking outside the play scene is a bug.
+    engine::FailCheck("PlayScene::Instance() called while no play scene is loaded");
 }
 
 void PlayScene::Start() { SetPlayState(::PlayState::HOME); }
@@ -53,31 +57,31 @@ void PlayScene::SetPlayState(::PlayState state) {
         auto opening = gm.GetBGMClip(BGM::OPENING);
         gm.PlayBGM(BGM::MAIN, true, opening ? opening->Length() : 0.0f);
         ShowLoadingUI(false);
-        if (m_player) m_player->SetPlayerState(PlayerState::HOME);
+        m_player->SetPlayerState(PlayerState::HOME);
         m_scoreSafe = SafeInt(0);
-        if (m_gameBannerPopup) m_gameBannerPopup->ShowGameBannerPopup();
+        m_gameBannerPopup->ShowGameBannerPopup();
         AdNetworkManager::Instance().RequestAd(AdNetworkManager::AdType::INTERSTITIAL);
         break;
     }
     case ::PlayState::READY:
         SocialManager::Instance().InitTopPercent(Config::LEADERBOARD_STRING);
-        if (m_player) m_player->SetPlayerState(PlayerState::READY);
-        if (m_homePanel) m_homePanel->SetMoveUI();
-        if (m_ground) m_ground->SetIsMove(true);
+        m_player->SetPlayerState(PlayerState::READY);
+        m_homePanel->SetMoveUI();
+        m_ground->SetIsMove(true);
         m_zibboTopY = 0;
         Invoke(&PlayScene::InvokePlayStart, 1.0f);
         break;
     case ::PlayState::PLAY:
-        if (m_player) m_player->SetPlayerState(PlayerState::PLAY);
-        if (m_playPanel) m_playPanel->ShowUI();
+        m_player->SetPlayerState(PlayerState::PLAY);
+        m_playPanel->ShowUI();
         break;
     case ::PlayState::PAUSE:
-        if (m_pauseUI) m_pauseUI->ShowPauseUI();
+        m_pauseUI->ShowPauseUI();
         break;
     case ::PlayState::GAMEOVER:
-        if (m_player) m_player->SetPlayerState(PlayerState::GAMEOVER);
-        if (m_playPanel) m_playPanel->GetGameObject().SetActive(false);
-        if (m_playCamera) m_playCamera->SetGameOver(-1.5f);
+        m_player->SetPlayerState(PlayerState::GAMEOVER);
+        m_playPanel->GetGameObject().SetActive(false);
+        m_playCamera->SetGameOver(-1.5f);
         StartCoroutine(CGameOver());
         break;
     case ::PlayState::NONE:
@@ -87,16 +91,16 @@ void PlayScene::SetPlayState(::PlayState state) {
 }
 
 void PlayScene::ShowLoadingUI(bool isShow) {
-    if (m_loadingUIObj && m_loadingUIObj->ActiveSelf() != isShow) m_loadingUIObj->SetActive(isShow);
+    if (m_loadingUIObj->ActiveSelf() != isShow) m_loadingUIObj->SetActive(isShow);
 }
 
 void PlayScene::MoveCamera() {
-    if (m_playCamera) m_playCamera->SetMove(m_zibboTopY);
+    m_playCamera->SetMove(m_zibboTopY);
 }
 
 void PlayScene::SetScore(const std::string& score) {
     engine::Trace::Emit("score", {{"value", score}});
-    if (m_playPanel) m_playPanel->SetScore(score);
+    m_playPanel->SetScore(score);
 }
 
 void PlayScene::PlusScore() {
@@ -105,10 +109,10 @@ void PlayScene::PlusScore() {
 }
 
 void PlayScene::BounceGround() {
-    if (m_ground) m_ground->ShowAnimBounce();
+    m_ground->ShowAnimBounce();
 }
 
-engine::Camera* PlayScene::GetCamera() { return m_playCamera ? m_playCamera->m_camera : nullptr; }
+engine::Camera* PlayScene::GetCamera() { return m_playCamera->m_camera; }
 
 bool PlayScene::SaveBestScore() {
     GameManager& gm = GameManager::Instance();

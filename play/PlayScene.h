@@ -4,6 +4,7 @@
 // game-over sequence. Every round starts from a fresh load of the play scene.
 #include "core/GameEnums.h"
 #include "engine/core/Component.h"
+#include "play/PlaySceneRefs.h"
 #include "play/SafeInt.h"
 
 #include <memory>
@@ -12,21 +13,16 @@
 
 namespace engine {
 class Camera;
-class GameObject;
-} // namespace engine
-class PlayCamera;
-class Player;
-class HomePanel;
-class PlayPanel;
-class GameOverUI;
-class PauseUI;
-class Ground;
-class GameBannerPopup;
+}
 class ZibboItem;
 
-class PlayScene : public engine::Component {
+class PlayScene : public engine::Component, public PlaySceneRefs {
 public:
-    // The live controller; creates an object named "PlayScene" with a new one when none exists.
+    // Made by the scene's builder with the scene's parts; aborts naming a missing one, so every
+    // part is used unguarded from here on.
+    explicit PlayScene(const PlaySceneRefs& refs);
+
+    // The live controller of the loaded play scene; aborts when none is loaded (a programmer error).
     static PlayScene& Instance();
 
     // The round's pieces in creation order; null once the scene has been unloaded.
@@ -43,17 +39,6 @@ public:
     void PlusScore();
     void BounceGround();
     engine::Camera* GetCamera();
-
-    // Set in the scene.
-    PlayCamera* m_playCamera = nullptr;
-    Player* m_player = nullptr;
-    HomePanel* m_homePanel = nullptr;
-    PlayPanel* m_playPanel = nullptr;
-    GameOverUI* m_gameOverUI = nullptr;
-    PauseUI* m_pauseUI = nullptr;
-    engine::GameObject* m_loadingUIObj = nullptr;
-    Ground* m_ground = nullptr;
-    GameBannerPopup* m_gameBannerPopup = nullptr;
 
 protected:
     void Start() override;

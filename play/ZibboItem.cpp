@@ -2,6 +2,7 @@
 
 #include "core/Config.h"
 #include "core/GameManager.h"
+#include "core/GameNames.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Trace.h"
@@ -67,8 +68,8 @@ void ZibboItem::Update() {
 
 void ZibboItem::OnCollisionEnter2D(const engine::Collision2D& collision) {
     if (m_isGround || !collision.gameObject) return;
-    const bool onGround = collision.gameObject->CompareTag("GROUND");
-    if (!onGround && !collision.gameObject->CompareTag("ZIBBO_ITEM")) return;
+    const bool onGround = collision.gameObject->CompareTag(Tag::GROUND);
+    if (!onGround && !collision.gameObject->CompareTag(Tag::ZIBBO_ITEM)) return;
     m_isGround = true;
 
     PlayScene& scene = PlayScene::Instance();
@@ -94,9 +95,9 @@ void ZibboItem::OnCollisionEnter2D(const engine::Collision2D& collision) {
 
 void ZibboItem::OnTriggerEnter2D(engine::Collider2D& other) {
     const engine::GameObject& zone = other.GetGameObject();
-    if (zone.CompareTag("GAMEOVER_BOX")) {
+    if (zone.CompareTag(Tag::GAMEOVER_BOX)) {
         m_isGameOver = true;
-    } else if (zone.CompareTag("ZIBBO_FALL_BOX")) {
+    } else if (zone.CompareTag(Tag::ZIBBO_FALL_BOX)) {
         if (!m_isGameOver) GameManager::Instance().PlaySound(Sound::FAIL, false);
     } else {
         return;

@@ -2,6 +2,7 @@
 
 #include "core/Config.h"
 #include "core/GameManager.h"
+#include "core/GameNames.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/core/Random.h"
@@ -12,9 +13,9 @@
 #include "engine/ui/UI.h"
 #include "play/PlayScene.h"
 #include "play/Player.h"
+#include "play/ZibboItem.h"
 #include "services/GameBannerPopup.h"
 #include "services/NetManager.h"
-#include "play/ZibboItem.h"
 
 #include <algorithm>
 #include <cmath>
@@ -96,7 +97,7 @@ void Autoplay::BeforeFrame() {
             UpdatePlay(*scene);
         break;
     case PlayState::PAUSE:
-        PressActive("CONTINUE");
+        PressActive(ButtonName::CONTINUE);
         break;
     case PlayState::GAMEOVER:
         UpdateGameOver(inState);
@@ -115,12 +116,13 @@ void Autoplay::UpdateHome(PlayScene& scene, double inState) {
         banner && banner->GetGameObject().ActiveSelf() && inState < RESULT_TIMEOUT) {
         if (!banner->IsWindowOpen()) return m_bannerSince = -1, void();
         if (m_bannerSince < 0) m_bannerSince = engine::Time::UnscaledTime();
-        if (engine::Time::UnscaledTime() - m_bannerSince >= BANNER_LOOK) banner->OnTouchButton("CLOSE");
+        if (engine::Time::UnscaledTime() - m_bannerSince >= BANNER_LOOK)
+            banner->OnTouchButton(ButtonName::CLOSE);
         return;
     }
     if (inState < HOME_WAIT) return;
-    if (SceneHasButton("START"))
-        PressActive("START");
+    if (SceneHasButton(ButtonName::START))
+        PressActive(ButtonName::START);
     else
         scene.SetPlayState(PlayState::READY);
 }
@@ -176,8 +178,8 @@ void Autoplay::UpdateGameOver(double inState) {
         return;
     }
     if (m_restartAsked || inState < RESTART_WAIT) return;
-    if (SceneHasButton("RESTART") && inState < RESULT_TIMEOUT) {
-        m_restartAsked = PressActive("RESTART");
+    if (SceneHasButton(ButtonName::RESTART) && inState < RESULT_TIMEOUT) {
+        m_restartAsked = PressActive(ButtonName::RESTART);
         return;
     }
     m_restartAsked = true;

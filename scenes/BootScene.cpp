@@ -39,12 +39,12 @@ std::shared_ptr<engine::AudioClip> LoadClip(const std::string& stem, engine::Aud
 
 } // namespace
 
-void BuildBootScene(engine::Scene&) {
-    auto& cameraObj = GameObject::Create("Boot Camera");
+void BuildBootScene(engine::Scene& scene) {
+    auto& cameraObj = GameObject::Create(scene, "Boot Camera");
     cameraObj.GetTransform().SetPosition({3.2f, 5.68f, -10});
     cameraObj.AddComponent<engine::Camera>().SetBackgroundColor({0.11f, 0.07f, 0.16f, 1});
 
-    auto& managerObj = GameObject::Create("GameManager");
+    auto& managerObj = GameObject::Create(scene, "GameManager");
     auto& manager = managerObj.AddComponent<GameManager>();
 
     auto& fadeObj = GameObject::Create("FadeInOut", &managerObj.GetTransform());

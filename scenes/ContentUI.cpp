@@ -4,6 +4,7 @@
 // size with CLOSE on its top-right corner and LANDING under it.
 #include "scenes/ContentUI.h"
 
+#include "core/GameNames.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/SpriteLibrary.h"
 #include "engine/ui/UIPanel.h"
@@ -97,9 +98,9 @@ OurGamesUI& BuildOurGamesUI(Transform& canvas) {
                                     {410, 84}, 3);
     ui.m_descText->SetWrap(true);
     ui.m_descText->SetLanguageHint(engine::Text::DefaultLanguageHint());
-    auto& close =
-        Widgets::IconButton(window.GetTransform(), "CLOSE", "ui_icon_close", kTopRight, {-34, -34}, 88);
-    close.SetOnClick([&ui] { ui.OnTouchButton("CLOSE"); });
+    auto& close = Widgets::IconButton(window.GetTransform(), ButtonName::CLOSE, "ui_icon_close", kTopRight,
+                                      {-34, -34}, 88);
+    close.SetOnClick([&ui] { ui.OnTouchButton(ButtonName::CLOSE); });
 
     // The first row's centre; later rows go down from it.
     auto& content = Widgets::Rect(window.GetTransform(), "Rows", kCentre, {0, 272}, {536, 190});
@@ -132,11 +133,12 @@ GameBannerPopup& BuildGameBannerPopup(Transform& canvas) {
     popup.m_gameBannerImage->SetColor({1, 1, 1, 1});
     picture.SetPivot(kCentre);
 
-    auto& close = Widgets::IconButton(window.GetTransform(), "CLOSE", "ui_icon_close", kCentre, {250, 390}, 88);
-    close.SetOnClick([&popup] { popup.OnTouchButton("CLOSE"); });
-    auto& landing = Widgets::CaptionButton(window.GetTransform(), "LANDING", "ui_btn_big_green", "PLAY NOW",
-                                           kCentre, {0, -298}, 42, Vector2{300, 99});
-    landing.SetOnClick([&popup] { popup.OnTouchButton("LANDING"); });
+    auto& close = Widgets::IconButton(window.GetTransform(), ButtonName::CLOSE, "ui_icon_close", kCentre,
+                                      {250, 390}, 88);
+    close.SetOnClick([&popup] { popup.OnTouchButton(ButtonName::CLOSE); });
+    auto& landing = Widgets::CaptionButton(window.GetTransform(), ButtonName::LANDING, "ui_btn_big_green",
+                                           "PLAY NOW", kCentre, {0, -298}, 42, Vector2{300, 99});
+    landing.SetOnClick([&popup] { popup.OnTouchButton(ButtonName::LANDING); });
 
     popup.m_popupCurve = &Popup(window);
     return popup;

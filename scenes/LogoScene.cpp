@@ -24,12 +24,12 @@ engine::RectTransform& AddImage(engine::Transform& parent, const char* name, con
 
 } // namespace
 
-void BuildLogoScene(engine::Scene&) {
-    auto& cameraObj = GameObject::Create("Logo Camera");
+void BuildLogoScene(engine::Scene& scene) {
+    auto& cameraObj = GameObject::Create(scene, "Logo Camera");
     cameraObj.GetTransform().SetPosition({3.2f, 5.68f, -10});
     cameraObj.AddComponent<engine::Camera>().SetBackgroundColor({1.0f, 0.95f, 0.86f, 1});
 
-    auto& canvasObj = GameObject::Create("LogoCanvas");
+    auto& canvasObj = GameObject::Create(scene, "LogoCanvas");
     canvasObj.AddComponent<engine::Canvas>();
     canvasObj.AddComponent<engine::RectTransform>().Stretch();
 

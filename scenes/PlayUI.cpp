@@ -3,6 +3,7 @@
 // and the loading indicator, in drawing order. Things hang from the edge they belong to (the
 // title and the score from the top, the home buttons from the bottom, popups from the centre),
 // so wider (852 x 1136) and taller (640 x 1315) screens keep the same look.
+#include "core/GameNames.h"
 #include "core/SoundBtn.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/SpriteLibrary.h"
@@ -11,8 +12,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "play/PlaySceneRefs.h"
 #include "scenes/ContentUI.h"
-#include "scenes/PlaySceneRefs.h"
+#include "scenes/PlaySceneParts.h"
 #include "scenes/SharePanel.h"
 #include "screens/Blink.h"
 #include "screens/GameOverUI.h"
@@ -85,9 +87,9 @@ HomePanel* BuildHomePanel(Transform& canvas) {
     CentredPicture(title.GetTransform(), "Title", "logo_title", kTop, {0, -215}, Vector2{522, 310});
 
     // START in the lower middle, breathing, with the hand tapping at it.
-    auto& start = Route(
-        Widgets::CaptionButton(root.GetTransform(), "START", "ui_btn_big", "START", kCentre, {0, -290}, 54),
-        &panel);
+    auto& start = Route(Widgets::CaptionButton(root.GetTransform(), ButtonName::START, "ui_btn_big", "START",
+                                               kCentre, {0, -290}, 54),
+                        &panel);
     start.GetGameObject().AddComponent<Pulse>();
     auto& hint = Widgets::Rect(Widgets::Face(start).GetTransform(), "TapHint", kCentre, {0, 0}, {0, 0});
     auto& hand = Widgets::Picture(hint.GetTransform(), "Hand", "ui_hand", kCentre, {0, 0});
@@ -97,11 +99,11 @@ HomePanel* BuildHomePanel(Transform& canvas) {
     panel.m_startBtnObj = &start.GetGameObject();
 
     HomeUI& bottom = Sliding(root.GetTransform(), "HomeButtons");
-    Route(
-        Widgets::IconButton(bottom.GetTransform(), "OURGAMES", "ui_icon_ourgames", kBottom, {-90, 120}, 116),
-        &panel);
-    auto& soundButton =
-        Widgets::IconButton(bottom.GetTransform(), "SOUND", "ui_icon_sound_on", kBottom, {90, 120}, 116);
+    Route(Widgets::IconButton(bottom.GetTransform(), ButtonName::OURGAMES, "ui_icon_ourgames", kBottom,
+                              {-90, 120}, 116),
+          &panel);
+    auto& soundButton = Widgets::IconButton(bottom.GetTransform(), ButtonName::SOUND, "ui_icon_sound_on",
+                                            kBottom, {90, 120}, 116);
     auto& sound = soundButton.GetGameObject().AddComponent<SoundBtn>();
     sound.m_soundSprite = {engine::SpriteLibrary::Get("ui_icon_sound_off"),
                            engine::SpriteLibrary::Get("ui_icon_sound_on")};
@@ -109,7 +111,7 @@ HomePanel* BuildHomePanel(Transform& canvas) {
     // The switch flips before the panel's click, so switching off is silent.
     soundButton.SetOnClick([&sound, home = &panel] {
         sound.OnTouchButton();
-        home->OnTouchButton("SOUND");
+        home->OnTouchButton(ButtonName::SOUND);
     });
 
     panel.m_homeUIArray = {&title, &bottom};
@@ -132,7 +134,8 @@ PlayPanel* BuildPlayPanel(Transform& canvas) {
                                        kCentre, {0, 0}, {200, 56}, 2.5f);
     panel.m_scoreUI = &score;
 
-    Route(Widgets::IconButton(root.GetTransform(), "PAUSE", "ui_icon_pause", kTopRight, {-66, -70}, 96),
+    Route(Widgets::IconButton(root.GetTransform(), ButtonName::PAUSE, "ui_icon_pause", kTopRight, {-66, -70},
+                              96),
           &panel);
     return &panel;
 }
@@ -148,10 +151,10 @@ PauseUI* BuildPausePanel(Transform& canvas) {
         .AddComponent<engine::Image>(engine::SpriteLibrary::Get("ui_panel_small"))
         .SetRaycastTarget(true);
     CentredPicture(window.GetTransform(), "Title", "ui_title_paused", kTop, {0, -42});
-    Route(Widgets::CaptionButton(window.GetTransform(), "CONTINUE", "ui_btn_big_green", "CONTINUE", kCentre,
-                                 {0, 42}, 40, Vector2{270, 99}),
+    Route(Widgets::CaptionButton(window.GetTransform(), ButtonName::CONTINUE, "ui_btn_big_green", "CONTINUE",
+                                 kCentre, {0, 42}, 40, Vector2{270, 99}),
           &panel);
-    Route(Widgets::CaptionButton(window.GetTransform(), "RESTART", "ui_btn_big", "RESTART", kCentre,
+    Route(Widgets::CaptionButton(window.GetTransform(), ButtonName::RESTART, "ui_btn_big", "RESTART", kCentre,
                                  {0, -80}, 40, Vector2{270, 99}),
           &panel);
 
@@ -184,11 +187,12 @@ GameOverUI* BuildResultPanel(Transform& canvas) {
                                        Widgets::kGold, kCentre, {0, 0}, {300, 70}, 0);
     panel.m_rankText->SetShadow({0.1f, 0.05f, 0.15f, 0.6f}, {0, -2});
     // The icon row stays above the panel's stitched seam (y -243).
-    Route(Widgets::IconButton(b, "SHARE", "ui_icon_share", kCentre, {-140, -172}, 104), &panel);
-    Route(Widgets::IconButton(b, "RANK", "ui_icon_rank", kCentre, {0, -172}, 104), &panel);
-    Route(Widgets::IconButton(b, "OURGAMES", "ui_icon_ourgames", kCentre, {140, -172}, 104), &panel);
-    Route(Widgets::CaptionButton(window.GetTransform(), "RESTART", "ui_btn_big_green", "RESTART", kCentre,
-                                 {0, -290}, 48),
+    Route(Widgets::IconButton(b, ButtonName::SHARE, "ui_icon_share", kCentre, {-140, -172}, 104), &panel);
+    Route(Widgets::IconButton(b, ButtonName::RANK, "ui_icon_rank", kCentre, {0, -172}, 104), &panel);
+    Route(Widgets::IconButton(b, ButtonName::OURGAMES, "ui_icon_ourgames", kCentre, {140, -172}, 104),
+          &panel);
+    Route(Widgets::CaptionButton(window.GetTransform(), ButtonName::RESTART, "ui_btn_big_green", "RESTART",
+                                 kCentre, {0, -290}, 48),
           &panel);
 
     panel.m_gameOverObj = &window.GetGameObject();
@@ -223,7 +227,8 @@ void BuildLeaderboardPanel(Transform& canvas) {
     panel.m_emptyText = &Widgets::Label(window.GetTransform(), "Empty", "No scores yet", 30, Widgets::kPlum,
                                         kCentre, {0, 10}, {440, 60}, 0);
     panel.m_emptyText->SetShadow({}, {});
-    Route(Widgets::IconButton(window.GetTransform(), "CLOSE", "ui_icon_close", kTopRight, {-26, -26}, 88),
+    Route(Widgets::IconButton(window.GetTransform(), ButtonName::CLOSE, "ui_icon_close", kTopRight,
+                              {-26, -26}, 88),
           &panel);
 
     panel.m_windowObj = &window.GetGameObject();
@@ -242,27 +247,27 @@ void BuildLoadingUI(GameObject& loading) {
 
 } // namespace
 
-void BuildPlayUI(PlaySceneRefs& refs) {
-    auto& canvasObj = GameObject::Create("PlayCanvas");
+void BuildPlayUI(engine::Scene& scene, PlaySceneRefs& refs) {
+    auto& canvasObj = GameObject::Create(scene, "PlayCanvas");
     canvasObj.AddComponent<engine::Canvas>();
     canvasObj.AddComponent<engine::RectTransform>().Stretch();
     Transform& canvas = canvasObj.GetTransform();
 
-    refs.playPanel = BuildPlayPanel(canvas);
-    refs.homePanel = BuildHomePanel(canvas);
-    refs.gameOverUI = BuildResultPanel(canvas);
-    refs.pauseUI = BuildPausePanel(canvas);
+    refs.m_playPanel = BuildPlayPanel(canvas);
+    refs.m_homePanel = BuildHomePanel(canvas);
+    refs.m_gameOverUI = BuildResultPanel(canvas);
+    refs.m_pauseUI = BuildPausePanel(canvas);
     BuildLeaderboardPanel(canvas);
     // Our other games and the share screen open over whichever panel asked for them.
     auto& ourGames = BuildOurGamesUI(canvas);
     auto& share = BuildSharePanel(canvas);
-    refs.homePanel->m_ourGameUI = &ourGames;
-    refs.gameOverUI->m_ourGameUI = &ourGames;
-    refs.gameOverUI->m_shareUI = &share;
-    refs.loadingUI = &GameObject::Create("LoadingUI", &canvas);
-    refs.loadingUI->SetActive(false);
-    BuildLoadingUI(*refs.loadingUI);
-    refs.gameBannerPopup = &BuildGameBannerPopup(canvas);
+    refs.m_homePanel->m_ourGameUI = &ourGames;
+    refs.m_gameOverUI->m_ourGameUI = &ourGames;
+    refs.m_gameOverUI->m_shareUI = &share;
+    refs.m_loadingUIObj = &GameObject::Create("LoadingUI", &canvas);
+    refs.m_loadingUIObj->SetActive(false);
+    BuildLoadingUI(*refs.m_loadingUIObj);
+    refs.m_gameBannerPopup = &BuildGameBannerPopup(canvas);
 
     LeaderboardPanel::InstallScreen();
 }

@@ -5,6 +5,8 @@
 // at y 4.6, so the view spans y -1.08..10.28 and the cloth's play height y 0 sits near the bottom
 // with the first pieces in easy view. On the home screen the cloth waits out of sight below and
 // rises into place when the round starts.
+#include "core/Config.h"
+#include "core/GameNames.h"
 #include "engine/anim/SkeletonAnimation.h"
 #include "engine/anim/SkeletonData.h"
 #include "engine/core/App.h"
@@ -25,11 +27,12 @@
 #include "play/Ground.h"
 #include "play/LandingFeel.h"
 #include "play/PlayCamera.h"
+#include "play/PlaySceneRefs.h"
 #include "play/Player.h"
 #include "play/SkyFollow.h"
 #include "play/SparkBurst.h"
 #include "play/ZibboItem.h"
-#include "scenes/PlaySceneRefs.h"
+#include "scenes/PlaySceneParts.h"
 
 using engine::GameObject;
 using engine::Transform;
@@ -67,13 +70,8 @@ constexpr float kZoneWidth = 40.0f;
 constexpr float kFallBoxTop = -1.0f, kFallBoxBottom = -2.0f;
 constexpr float kGameOverBoxTop = -4.0f, kGameOverBoxBottom = -6.0f;
 
-// Piece physics while it falls (landing sets the damped values): a light drag keeps the fall
-// brisk. Pieces grip each other and the cloth so that a piece landing off-centre tips rather
-// than skates; how tall a stack stands is set by the solver passes below, not by the friction.
-constexpr float kPieceFallMass = 0.5f;
-constexpr float kPieceFallDrag = 0.5f;
-constexpr float kPieceFallAngularDrag = 0.5f;
-constexpr float kPieceFriction = 0.7f;
+// The cloth grips a little more than the pieces grip each other (Config::ZIBBO_FRICTION, with the
+// rest of a piece's physics).
 constexpr float kGroundFriction = 0.8f;
 
 // Box2D's usual eight velocity passes let a tower of these pieces, loaded by five times the
@@ -96,17 +94,17 @@ GameObject& MakePiece(Transform* parent) {
     auto heavy = engine::SpriteLibrary::Get("zibbo_heavy");
 
     auto& object = GameObject::Create("Zibbo", parent);
-    object.SetTag("ZIBBO_ITEM");
+    object.SetTag(Tag::ZIBBO_ITEM);
     auto& body = object.AddComponent<engine::Rigidbody2D>();
     body.SetSimulated(false);
-    body.SetMass(kPieceFallMass);
-    body.SetDrag(kPieceFallDrag);
-    body.SetAngularDrag(kPieceFallAngularDrag);
-    body.SetGravityScale(5.0f);
+    body.SetMass(Config::ZIBBO_BASIC_MASS);
+    body.SetDrag(Config::ZIBBO_FALL_DRAG);
+    body.SetAngularDrag(Config::ZIBBO_FALL_ANGULAR_DRAG);
+    body.SetGravityScale(Config::ZIBBO_BASIC_GRAVITY);
     engine::PolygonCollider2D& collider =
         basic->polygons.empty() ? object.AddComponent<engine::PolygonCollider2D>()
                                 : object.AddComponent<engine::PolygonCollider2D>(basic->polygons);
-    collider.SetFriction(kPieceFriction);
+    collider.SetFriction(Config::ZIBBO_FRICTION);
 
     // The carrier mirrors "Sprite"; a landing squashes "Body", the child that draws the piece.
     auto& spriteObj = GameObject::Create("Sprite", &object.GetTransform());
@@ -141,8 +139,8 @@ GameObject& MakeZone(Transform& ground, const char* name, const char* tag, float
     return zone;
 }
 
-PlayCamera& BuildCamera() {
-    auto& cameraObj = GameObject::Create("Main Camera");
+PlayCamera& BuildCamera(engine::Scene& scene) {
+    auto& cameraObj = GameObject::Create(scene, "Main Camera");
     cameraObj.GetTransform().SetPosition({kCameraX, kCameraStartY, kCameraZ});
     auto& camera = cameraObj.AddComponent<engine::Camera>();
     camera.SetBackgroundColor({1.0f, 0.87f, 0.8f, 1});
@@ -152,28 +150,28 @@ PlayCamera& BuildCamera() {
     return playCamera;
 }
 
-void BuildBackdrop(engine::Camera& camera) {
+void BuildBackdrop(engine::Scene& scene, engine::Camera& camera) {
     auto sky = engine::SpriteLibrary::Get("sky");
-    auto& skyObj = GameObject::Create("Sky");
+    auto& skyObj = GameObject::Create(scene, "Sky");
     auto& sr = skyObj.AddComponent<engine::SpriteRenderer>();
     sr.SetSprite(sky);
     sr.SetSortingOrder(kSkyOrder);
     skyObj.AddComponent<SkyFollow>(camera, sky->WorldSize());
 
-    auto& maker = GameObject::Create("CloudMaker").AddComponent<CloudMaker>();
+    auto& maker = GameObject::Create(scene, "CloudMaker").AddComponent<CloudMaker>();
     maker.m_cloudPf = MakeCloud;
 }
 
-Ground& BuildGround() {
-    auto& bg = GameObject::Create("GroundBg");
+Ground& BuildGround(engine::Scene& scene) {
+    auto& bg = GameObject::Create(scene, "GroundBg");
     bg.GetTransform().SetPosition({kCameraX, kGroundBgStartY, 0});
     auto& bgSr = bg.AddComponent<engine::SpriteRenderer>();
     bgSr.SetSprite(engine::SpriteLibrary::Get("ground_bg"));
     bgSr.SetSortingOrder(kGroundBgOrder);
     bg.AddComponent<CoverViewWidth>(bgSr.GetSprite()->WorldSize().x);
 
-    auto& groundObj = GameObject::Create("Ground");
-    groundObj.SetTag("GROUND");
+    auto& groundObj = GameObject::Create(scene, "Ground");
+    groundObj.SetTag(Tag::GROUND);
     groundObj.GetTransform().SetPosition({kCameraX, kGroundStartY, 0});
     auto& cloth = groundObj.AddComponent<engine::SkeletonAnimation>(LoadSkeleton("cloth.json"), kClothOrder);
     cloth.SetAnimation(0, "ob_fabric_idle", true);
@@ -188,8 +186,8 @@ Ground& BuildGround() {
     ground.m_animCurve = engine::AnimationCurve({{0, 0, 0, 2.2f}, {1, 1, 0, 0}});
 
     Transform& tr = groundObj.GetTransform();
-    MakeZone(tr, "ZibboFallBox", "ZIBBO_FALL_BOX", kFallBoxTop, kFallBoxBottom);
-    MakeZone(tr, "GameOverBox", "GAMEOVER_BOX", kGameOverBoxTop, kGameOverBoxBottom)
+    MakeZone(tr, "ZibboFallBox", Tag::ZIBBO_FALL_BOX, kFallBoxTop, kFallBoxBottom);
+    MakeZone(tr, "GameOverBox", Tag::GAMEOVER_BOX, kGameOverBoxTop, kGameOverBoxBottom)
         .AddComponent<GameOverBox>();
     return ground;
 }
@@ -232,10 +230,10 @@ Player& BuildPlayer(Transform& cameraTr, Transform& zibboRoot) {
 }
 
 // Landing effects are drawn only: a run that draws nothing (headless without --render) has none.
-void BuildLandingFeel(engine::Camera& camera) {
+void BuildLandingFeel(engine::Scene& scene, engine::Camera& camera) {
     engine::Renderer* renderer = engine::Renderer::Current();
     if (!renderer || !renderer->Draws()) return;
-    GameObject::Create("LandingFeel")
+    GameObject::Create(scene, "LandingFeel")
         .AddComponent<LandingFeel>(camera,
                                    std::array<engine::SpritePtr, 2>{engine::SpriteLibrary::Get("zibbo_basic_worried"),
                                                                     engine::SpriteLibrary::Get("zibbo_heavy_worried")},
@@ -244,14 +242,14 @@ void BuildLandingFeel(engine::Camera& camera) {
 
 } // namespace
 
-void BuildPlayWorld(PlaySceneRefs& refs) {
+void BuildPlayWorld(engine::Scene& scene, PlaySceneRefs& refs) {
     if (auto* physics = engine::PhysicsWorld::Current())
         physics->SetIterations(kSolverVelocityIterations, kSolverPositionIterations);
-    PlayCamera& playCamera = BuildCamera();
-    refs.camera = &playCamera;
-    BuildBackdrop(*playCamera.m_camera);
-    refs.ground = &BuildGround();
-    auto& zibboRoot = GameObject::Create("ZibboRoot");
-    refs.player = &BuildPlayer(playCamera.GetTransform(), zibboRoot.GetTransform());
-    BuildLandingFeel(*playCamera.m_camera);
+    PlayCamera& playCamera = BuildCamera(scene);
+    refs.m_playCamera = &playCamera;
+    BuildBackdrop(scene, *playCamera.m_camera);
+    refs.m_ground = &BuildGround(scene);
+    auto& zibboRoot = GameObject::Create(scene, "ZibboRoot");
+    refs.m_player = &BuildPlayer(playCamera.GetTransform(), zibboRoot.GetTransform());
+    BuildLandingFeel(scene, *playCamera.m_camera);
 }

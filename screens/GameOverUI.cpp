@@ -1,6 +1,7 @@
 #include "screens/GameOverUI.h"
 
 #include "core/GameManager.h"
+#include "core/GameNames.h"
 #include "core/NumberText.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Trace.h"
@@ -11,19 +12,6 @@
 #include "services/SocialManager.h"
 
 #include <nlohmann/json.hpp>
-
-void GameOverUI::Start() {
-    m_started = true;
-    GetGameObject().SetActive(false);
-}
-
-void GameOverUI::OnEnable() {
-    if (m_started) m_trace.SetShown(true);
-}
-
-void GameOverUI::OnDisable() {
-    m_trace.SetShown(false);
-}
 
 void GameOverUI::ShowGameOverUI(const std::string& score, bool isBest) {
     GameManager& gm = GameManager::Instance();
@@ -62,17 +50,16 @@ void GameOverUI::ShowRank(int score) {
 }
 
 void GameOverUI::OnTouchButton(const std::string& name) {
-    engine::Trace::Emit("button", {{"panel", "result"}, {"name", name}});
-    GameManager::Instance().PlaySound(Sound::BTN_COMMON, false);
-    if (name == "SHARE") {
+    m_trace.Pressed(name);
+    if (name == ButtonName::SHARE) {
         if (m_shareUI) m_shareUI->ShowShareUI(true, m_scoreText ? m_scoreText->GetText() : std::string());
         AnalyticsManager::Instance().SendAnalytics("result", "result_bt_share", "button_click");
-    } else if (name == "RANK") {
+    } else if (name == ButtonName::RANK) {
         SocialManager::Instance().ShowLeaderboardUI();
         AnalyticsManager::Instance().SendAnalytics("result", "result_bt_ranking", "button_click");
-    } else if (name == "RESTART") {
+    } else if (name == ButtonName::RESTART) {
         GameManager::Instance().ChangeScene("PlayScene");
-    } else if (name == "OURGAMES") {
+    } else if (name == ButtonName::OURGAMES) {
         if (m_ourGameUI) m_ourGameUI->ShowOurGamesUI();
         AnalyticsManager::Instance().SendAnalytics("result", "result_bt_ourgames", "button_click");
     }

@@ -8,8 +8,7 @@
 // Trace: "panel" {"result", shown}, "button" {panel: "result", name}, "text" {target:
 // "result_score" | "result_best" | "rank", value, color (rank only, "FFDB51" or "808080")},
 // "rank" {value: the figure, or null}.
-#include "engine/core/Component.h"
-#include "screens/PanelTrace.h"
+#include "screens/Panel.h"
 
 #include <array>
 #include <string>
@@ -21,8 +20,10 @@ class Text;
 class OurGamesUI;
 class ShareUI;
 
-class GameOverUI : public engine::Component {
+class GameOverUI : public Panel {
 public:
+    GameOverUI() : Panel("result", Initially::Hidden) {}
+
     static constexpr const char* kRankColor = "FFDB51";
     static constexpr const char* kNoRankColor = "808080";
     static constexpr const char* kNoRankText = "TOP ??.??%";
@@ -42,15 +43,7 @@ public:
     OurGamesUI* m_ourGameUI = nullptr;
     ShareUI* m_shareUI = nullptr;
 
-protected:
-    void Start() override;
-    void OnEnable() override;
-    void OnDisable() override;
-
 private:
     void SetText(engine::Text* text, const char* target, const std::string& value);
     void ShowRank(int score);
-
-    PanelTrace m_trace{"result"};
-    bool m_started = false;
 };

@@ -1,19 +1,11 @@
 #include "screens/HomePanel.h"
 
-#include "core/GameManager.h"
+#include "core/GameNames.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Trace.h"
 #include "play/PlayScene.h"
 #include "screens/HomeUI.h"
 #include "screens/OurGamesUI.h"
 #include "services/AnalyticsManager.h"
-
-void HomePanel::OnEnable() {
-    m_trace.SetShown(true);
-}
-void HomePanel::OnDisable() {
-    m_trace.SetShown(false);
-}
 
 void HomePanel::SetMoveUI() {
     if (m_startBtnObj) m_startBtnObj->SetActive(false);
@@ -27,11 +19,10 @@ void HomePanel::InvokeActiveFalse() {
 }
 
 void HomePanel::OnTouchButton(const std::string& name) {
-    engine::Trace::Emit("button", {{"panel", "home"}, {"name", name}});
-    GameManager::Instance().PlaySound(Sound::BTN_COMMON, false);
-    if (name == "START") {
+    m_trace.Pressed(name);
+    if (name == ButtonName::START) {
         PlayScene::Instance().SetPlayState(PlayState::READY);
-    } else if (name == "OURGAMES") {
+    } else if (name == ButtonName::OURGAMES) {
         if (m_ourGameUI) m_ourGameUI->ShowOurGamesUI();
         AnalyticsManager::Instance().SendAnalytics("home", "home_bt_ourgames", "button_click");
     }

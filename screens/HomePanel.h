@@ -3,8 +3,7 @@
 // elements that slide away when the round starts. Shown when the play scene loads; SetMoveUI
 // (on READY) hides the start button at once, slides the elements away and switches the whole
 // panel off 2 s later. Traces the panel "home" and its "button" presses.
-#include "engine/core/Component.h"
-#include "screens/PanelTrace.h"
+#include "screens/Panel.h"
 
 #include <string>
 #include <vector>
@@ -15,8 +14,10 @@ class GameObject;
 class HomeUI;
 class OurGamesUI;
 
-class HomePanel : public engine::Component {
+class HomePanel : public Panel {
 public:
+    HomePanel() : Panel("home", Initially::Shown) {}
+
     static constexpr float kHideDelay = 2.0f; // game seconds from SetMoveUI until the panel is off
 
     void SetMoveUI();
@@ -27,12 +28,6 @@ public:
     engine::GameObject* m_startBtnObj = nullptr; // set in the scene
     OurGamesUI* m_ourGameUI = nullptr;           // set in the scene
 
-protected:
-    void OnEnable() override;
-    void OnDisable() override;
-
 private:
     void InvokeActiveFalse();
-
-    PanelTrace m_trace{"home"};
 };

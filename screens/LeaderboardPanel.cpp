@@ -1,9 +1,8 @@
 #include "screens/LeaderboardPanel.h"
 
-#include "core/GameManager.h"
+#include "core/GameNames.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/Trace.h"
 #include "engine/sdk/GameServicesLocal.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -48,19 +47,6 @@ void LeaderboardPanel::OnDestroy() {
     if (s_current == this) s_current = nullptr;
 }
 
-void LeaderboardPanel::Start() {
-    m_started = true;
-    GetGameObject().SetActive(false);
-}
-
-void LeaderboardPanel::OnEnable() {
-    if (m_started) m_trace.SetShown(true);
-}
-
-void LeaderboardPanel::OnDisable() {
-    m_trace.SetShown(false);
-}
-
 void LeaderboardPanel::ShowLeaderboard(const std::vector<engine::Score>& scores) {
     if (m_scrollView) {
         m_scrollView->RemoveAllItem();
@@ -101,7 +87,6 @@ void LeaderboardPanel::AddRow(int index, const engine::Score& score) {
 }
 
 void LeaderboardPanel::OnTouchButton(const std::string& name) {
-    engine::Trace::Emit("button", {{"panel", "leaderboard"}, {"name", name}});
-    GameManager::Instance().PlaySound(Sound::BTN_COMMON, false);
-    if (name == "CLOSE" && m_popupCurve) m_popupCurve->ClosePopup();
+    m_trace.Pressed(name);
+    if (name == ButtonName::CLOSE && m_popupCurve) m_popupCurve->ClosePopup();
 }

@@ -4,8 +4,7 @@
 // The local game service opens it through its leaderboard screen hook (InstallScreen). Starts
 // hidden; the window opens and closes with its PopupCurve, whose closing also switches this
 // panel off. Traces the panel "leaderboard" and its "button" presses.
-#include "engine/core/Component.h"
-#include "screens/PanelTrace.h"
+#include "screens/Panel.h"
 
 #include <string>
 #include <vector>
@@ -18,8 +17,10 @@ struct Score;
 class PopupCurve;
 class ScrollView;
 
-class LeaderboardPanel : public engine::Component {
+class LeaderboardPanel : public Panel {
 public:
+    LeaderboardPanel() : Panel("leaderboard", Initially::Hidden) {}
+
     static constexpr int kShownRows = 10;   // the list shows the best ten
     static constexpr float kRowHeight = 36; // canvas units
     static constexpr float kListTop = 128;  // y of the first row's centre in the window
@@ -43,15 +44,10 @@ public:
 
 protected:
     void Awake() override;
-    void Start() override;
-    void OnEnable() override;
-    void OnDisable() override;
     void OnDestroy() override;
 
 private:
     void AddRow(int index, const engine::Score& score);
 
-    PanelTrace m_trace{"leaderboard"};
-    bool m_started = false;
     static inline LeaderboardPanel* s_current = nullptr;
 };

@@ -3,10 +3,10 @@
 #include "core/AlertManager.h"
 #include "core/Config.h"
 #include "core/GameManager.h"
+#include "core/GameNames.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
-#include "engine/core/Trace.h"
 #include "engine/net/HttpClient.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -19,23 +19,14 @@
 
 #include <algorithm>
 
-void OurGamesUI::Start() {
-    GetGameObject().SetActive(false);
-    m_started = true;
-}
-
-void OurGamesUI::OnEnable() {
-    if (m_started) m_trace.SetShown(true);
-}
-
 void OurGamesUI::OnDestroy() {
     // The runner outlives the play scene: an answer must not reach this destroyed panel.
     if (auto* net = engine::GameObject::FindObjectOfType<NetManager>()) net->Cancel(m_fetch);
 }
 
 void OurGamesUI::OnDisable() {
-    m_trace.SetShown(false);
-    if (m_started) GameManager::Instance().AllSaveData();
+    Panel::OnDisable();
+    if (Started()) GameManager::Instance().AllSaveData();
 }
 
 void OurGamesUI::ShowOurGamesUI() {
@@ -98,9 +89,8 @@ engine::Task OurGamesUI::CAddItems() {
 }
 
 void OurGamesUI::OnTouchButton(const std::string& name) {
-    engine::Trace::Emit("button", {{"panel", "ourgames"}, {"name", name}});
-    GameManager::Instance().PlaySound(Sound::BTN_COMMON, false);
-    if (name == "CLOSE") m_popupCurve->ClosePopup();
+    m_trace.Pressed(name);
+    if (name == ButtonName::CLOSE) m_popupCurve->ClosePopup();
 }
 
 void OurGamesUI::ScrollTo(int first) {

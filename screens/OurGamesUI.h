@@ -11,9 +11,8 @@
 // `games`) shows the communication-error alert and hides the catalogue. Its backdrop takes every
 // touch, so nothing behind it is pressed. Hiding it (however that happens) saves all data.
 // Starts hidden. Traces the panel "ourgames" when it is shown (at once, while loading) and hidden.
-#include "engine/core/Component.h"
 #include "engine/core/Coroutine.h"
-#include "screens/PanelTrace.h"
+#include "screens/Panel.h"
 #include "services/ContentJson.h"
 
 #include <functional>
@@ -30,8 +29,10 @@ class OurGameItem;
 class PopupCurve;
 class ScrollView;
 
-class OurGamesUI : public engine::Component {
+class OurGamesUI : public Panel {
 public:
+    OurGamesUI() : Panel("ourgames", Initially::Hidden) {}
+
     static constexpr float kRowHeight = 207; // canvas units from one row to the next
     static constexpr int kVisibleRows = 4;
 
@@ -53,8 +54,6 @@ public:
     OurgameJsonArray m_ourgameJsonArray;
 
 protected:
-    void Start() override;
-    void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
     void Update() override;
@@ -66,8 +65,6 @@ private:
     void LayoutRows();
     void FollowDrag();
 
-    PanelTrace m_trace{"ourgames"};
-    bool m_started = false;
     engine::CoroutineHandle m_fetch{}; // the document request of the latest opening
     int m_firstRow = 0;
     bool m_scrolled = false;

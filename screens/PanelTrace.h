@@ -1,6 +1,7 @@
 #pragma once
 // Traces a panel being shown or hidden: {"ev":"panel","name":...,"shown":...}, once per real
-// change. A panel starts as hidden, so hiding it on its first frame traces nothing.
+// change. A panel starts as hidden, so hiding it on its first frame traces nothing. Also the
+// opening of every button press on the panel.
 #include <string>
 
 class PanelTrace {
@@ -9,6 +10,8 @@ public:
 
     void SetShown(bool shown);
     bool Shown() const { return m_shown; }
+    // Traces {"ev":"button","panel":<this panel>,"name":button} and plays the button click.
+    void Pressed(const std::string& button) const;
 
 private:
     std::string m_name;

@@ -1,25 +1,16 @@
 #include "screens/PauseUI.h"
 
 #include "core/GameManager.h"
+#include "core/GameNames.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
-#include "engine/core/Trace.h"
 #include "play/PlayScene.h"
 #include "screens/PopupCurve.h"
-
-void PauseUI::Start() {
-    m_started = true;
-    GetGameObject().SetActive(false);
-}
-
-void PauseUI::OnEnable() {
-    if (m_started) m_trace.SetShown(true);
-}
 
 void PauseUI::OnDisable() {
     // Also when the scene unloads under a paused game (RESTART): the next round runs.
     engine::Time::SetTimeScale(1);
-    m_trace.SetShown(false);
+    Panel::OnDisable();
 }
 
 void PauseUI::ShowPauseUI() {
@@ -32,12 +23,11 @@ void PauseUI::ShowPauseUI() {
 }
 
 void PauseUI::OnTouchButton(const std::string& name) {
-    engine::Trace::Emit("button", {{"panel", "pause"}, {"name", name}});
-    GameManager::Instance().PlaySound(Sound::BTN_COMMON, false);
-    if (name == "CONTINUE") {
+    m_trace.Pressed(name);
+    if (name == ButtonName::CONTINUE) {
         PlayScene::Instance().SetPlayState(PlayState::PLAY);
         if (m_popupCurve) m_popupCurve->ClosePopup();
-    } else if (name == "RESTART") {
+    } else if (name == ButtonName::RESTART) {
         GameManager::Instance().ChangeScene("PlayScene");
     }
 }

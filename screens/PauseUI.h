@@ -5,8 +5,7 @@
 // window's parent is this panel and its PopupCurve has m_isParentFalse). RESTART reloads the
 // play scene while still frozen; the fade runs on unscaled time. Starts hidden. Traces the
 // panel "pause" and its "button" presses.
-#include "engine/core/Component.h"
-#include "screens/PanelTrace.h"
+#include "screens/Panel.h"
 
 #include <string>
 
@@ -15,8 +14,10 @@ class GameObject;
 }
 class PopupCurve;
 
-class PauseUI : public engine::Component {
+class PauseUI : public Panel {
 public:
+    PauseUI() : Panel("pause", Initially::Hidden) {}
+
     // Time scale 0, then this panel and its window are activated.
     void ShowPauseUI();
     // Every press clicks first; "CONTINUE" resumes, "RESTART" reloads the play scene.
@@ -26,11 +27,5 @@ public:
     PopupCurve* m_popupCurve = nullptr;       // set in the scene: the window's motion
 
 protected:
-    void Start() override;
-    void OnEnable() override;
     void OnDisable() override;
-
-private:
-    PanelTrace m_trace{"pause"};
-    bool m_started = false;
 };

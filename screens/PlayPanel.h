@@ -2,15 +2,16 @@
 // The panel over a running round: the score display and the pause button. Starts hidden (it
 // switches itself off on its first frame); the play scene shows it on PLAY and switches it off
 // on GAMEOVER. Traces the panel "play" and its "button" presses.
-#include "engine/core/Component.h"
-#include "screens/PanelTrace.h"
+#include "screens/Panel.h"
 
 #include <string>
 
 class ScoreUI;
 
-class PlayPanel : public engine::Component {
+class PlayPanel : public Panel {
 public:
+    PlayPanel() : Panel("play", Initially::Hidden) {}
+
     void ShowUI();
     // `score` is shown exactly as given.
     void SetScore(const std::string& score);
@@ -18,13 +19,4 @@ public:
     void OnTouchButton(const std::string& name);
 
     ScoreUI* m_scoreUI = nullptr; // set in the scene
-
-protected:
-    void Start() override;
-    void OnEnable() override;
-    void OnDisable() override;
-
-private:
-    PanelTrace m_trace{"play"};
-    bool m_started = false;
 };

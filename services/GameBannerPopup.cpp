@@ -2,10 +2,10 @@
 
 #include "core/Config.h"
 #include "core/GameManager.h"
+#include "core/GameNames.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/core/Trace.h"
 #include "engine/net/HttpClient.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/ui/Image.h"
@@ -95,11 +95,10 @@ engine::Task GameBannerPopup::CSetGameBanner() {
 }
 
 void GameBannerPopup::OnTouchButton(const std::string& name) {
-    engine::Trace::Emit("button", {{"panel", "banner"}, {"name", name}});
-    GameManager::Instance().PlaySound(Sound::BTN_COMMON, false);
-    if (name == "CLOSE") {
+    m_trace.Pressed(name);
+    if (name == ButtonName::CLOSE) {
         m_popupCurve->ClosePopup();
-    } else if (name == "LANDING") {
+    } else if (name == ButtonName::LANDING) {
         engine::UrlOpener::Open(m_landingPageURL);
     }
 }

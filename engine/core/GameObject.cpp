@@ -16,8 +16,14 @@ GameObject::~GameObject() {
 }
 
 GameObject& GameObject::Create(std::string name, Transform* parent) {
+    Scene& scene = parent ? parent->GetGameObject().GetScene() : App::Current().TargetScene();
+    return CreateIn(scene, std::move(name), parent);
+}
+
+GameObject& GameObject::Create(Scene& scene, std::string name) { return CreateIn(scene, std::move(name), nullptr); }
+
+GameObject& GameObject::CreateIn(Scene& scene, std::string name, Transform* parent) {
     App& app = App::Current();
-    Scene& scene = parent ? parent->GetGameObject().GetScene() : app.TargetScene();
     GameObject& object = scene.CreateObject(std::move(name));
     StructureGeneration::Bump();
     if (parent) object.m_transform.SetParent(parent, false);

@@ -25,6 +25,8 @@ public:
     // Creates an object in the scene being built, or else in the active scene; with a parent,
     // it is placed under it (local position 0) and belongs to the parent's scene.
     static GameObject& Create(std::string name, Transform* parent = nullptr);
+    // Creates a root object in `scene`: what a scene builder calls with the scene it was given.
+    static GameObject& Create(Scene& scene, std::string name);
     static void Destroy(GameObject& object);
     // Moves a root object (and its children) into the scene that survives every load.
     static void DontDestroyOnLoad(GameObject& object);
@@ -79,6 +81,7 @@ private:
     friend class Scene;
     friend class App;
 
+    static GameObject& CreateIn(Scene& scene, std::string name, Transform* parent);
     void AttachComponent(std::unique_ptr<Component> component, std::type_index type);
     static Component* FindRegistered(std::type_index type);
     // Runs Awake/OnEnable (or OnDisable) on this object's subtree after its active state changed.

@@ -7,7 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Trace.h"
 #include "engine/platform/Dialogs.h"
-#include "engine/platform/ScriptedPresenter.h"
+#include "support/TestScriptedPresenter.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +16,7 @@
 
 using engine::DialogChoice;
 using engine::Dialogs;
+using testkit::ScriptedDesktop;
 
 namespace {
 

@@ -2,6 +2,7 @@
 // scene transition's refusals, music and sound through the sound setting.
 #include "core/FadeInOut.h"
 #include "core/GameManager.h"
+#include "engine/core/App.h"
 #include "engine/render/SpriteRenderer.h"
 #include "support/GameHarness.h"
 
@@ -101,4 +102,15 @@ TEST_F(Manager, SoundSettingZeroSilencesPlaysButNotStops) {
     Gm().StopSound();
     EXPECT_EQ(game.EventsOf("bgm").back()["action"], "stop");
     EXPECT_EQ(game.EventsOf("sound").back()["action"], "stop");
+}
+
+TEST(GameManagerDeathTest, AManagerWithoutItsPlayersStopsNamingThem) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // Only the first scene gives the manager its fade and players; one made anywhere else is a bug.
+    EXPECT_DEATH(
+        {
+            engine::App app;
+            GameManager::Instance();
+        },
+        "GameManager woke without its fade");
 }

@@ -3,11 +3,11 @@
 // are shown one after another on a dialog thread (here with a scripted presenter, no window).
 #include "engine/platform/Dialogs.h"
 
-#include "ScriptedPresenter.h"
 #include "engine/core/App.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "engine/platform/DialogsModal.h"
+#include "support/TestScriptedPresenter.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +18,8 @@
 using engine::DialogChoice;
 using engine::DialogRequest;
 using engine::Dialogs;
+using testkit::ScriptedDesktop;
+using testkit::ScriptedPresenter;
 
 namespace {
 

@@ -1,6 +1,6 @@
 // What the software renderer puts on screen: placement through the camera, sorting, mirroring,
 // rotation, tint, the order world -> UI -> overlay, culling, and resolution changes.
-#include "RenderTestKit.h"
+#include "support/TestRenderKit.h"
 
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace rendertest;
+using namespace testkit;
 
 namespace {
 

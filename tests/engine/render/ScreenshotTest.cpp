@@ -1,6 +1,6 @@
 // Screenshots are the drawn frame, written off the main thread and announced in the trace on a
 // later frame; the None backend draws, loads and writes nothing.
-#include "RenderTestKit.h"
+#include "support/TestRenderKit.h"
 
 #include "engine/ui/Canvas.h"
 #include "engine/ui/FontLibrary.h"
@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace rendertest;
+using namespace testkit;
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Loading sprites from the art manifest: lazily, with the right size and pivot whether or not
 // anything draws, and with a visible placeholder for anything missing or broken.
-#include "RenderTestKit.h"
+#include "support/TestRenderKit.h"
 
 #include "engine/render/Texture.h"
 
@@ -8,7 +8,7 @@
 
 #include <fstream>
 
-using namespace rendertest;
+using namespace testkit;
 
 namespace {
 

@@ -1,12 +1,12 @@
 // The desktop backend on SDL's dummy video driver: the frame reaches the window at the render
 // resolution, and window events become touches (in render pixels), the back key, pause and quit.
-#include "RenderTestKit.h"
+#include "support/TestRenderKit.h"
 
 #include "engine/platform/Window.h"
 
 #include <gtest/gtest.h>
 
-using namespace rendertest;
+using namespace testkit;
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Touches on the UI: a click needs a press and a release over the same button, delivered before
 // Update; what blocks touches; scripted presses; and pointer-over-UI answered during Update.
-#include "engine/render/RenderTestKit.h"
+#include "support/TestRenderKit.h"
 
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace rendertest;
+using namespace testkit;
 
 namespace {
 

@@ -1,6 +1,6 @@
 // RectTransform layout: anchors, pivot, anchored position and size delta give the same rectangles
 // as in common component engines, on every render resolution the game picks.
-#include "engine/render/RenderTestKit.h"
+#include "support/TestRenderKit.h"
 
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace rendertest;
+using namespace testkit;
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Text: every script the game is translated into draws real glyphs (the face of each character
 // has it), the language hint picks the CJK forms, and the block is placed and wrapped in its rect.
-#include "engine/render/RenderTestKit.h"
+#include "support/TestRenderKit.h"
 
 #include "engine/ui/Canvas.h"
 #include "engine/ui/FontLibrary.h"
@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <climits>
 
-using namespace rendertest;
+using namespace testkit;
 
 namespace {
 

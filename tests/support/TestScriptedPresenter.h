@@ -14,6 +14,8 @@
 #include <mutex>
 #include <vector>
 
+namespace testkit {
+
 class ScriptedPresenter {
 public:
     // A guard against a hang, not a timing: every wait normally ends at once.
@@ -96,3 +98,5 @@ public:
 private:
     engine::DialogsDesktop* m_backend = nullptr;
 };
+
+} // namespace testkit

@@ -24,7 +24,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace rendertest {
+namespace testkit {
 
 using namespace engine;
 
@@ -143,4 +143,4 @@ private:
     std::vector<std::function<void()>> m_queue;
 };
 
-} // namespace rendertest
+} // namespace testkit

@@ -44,6 +44,22 @@ async function tapCanvas(page, fx, fy) {
   await page.mouse.click(box.x + box.width * fx, box.y + box.height * fy);
 }
 
+// The first home screen shows the banner of one of our games: it is closed where the trace says
+// its CLOSE came to rest (render pixels of the reference 640 x 1136 screen), as a player would.
+async function closeBanner(page, trace) {
+  const end = Date.now() + 10000;
+  let rect;
+  while (Date.now() < end && !rect) {
+    const shown = trace.findIndex((e) => e.ev === 'panel' && e.name === 'banner' && e.shown === true);
+    if (shown >= 0) rect = trace.slice(shown).find((e) => e.ev === 'button_rect' && e.name === 'CLOSE');
+    if (!rect) await new Promise((r) => setTimeout(r, 100));
+  }
+  if (!rect) return; // no banner this time
+  const size = trace.find((e) => e.ev === 'resolution') || { w: 640, h: 1136 };
+  await tapCanvas(page, rect.x / size.w, rect.y / size.h);
+  await waitFor('the banner closing', () => trace.some((e) => e.ev === 'panel' && e.name === 'banner' && e.shown === false), 5);
+}
+
 // The page's saved files (SDL's folder, kept in IndexedDB), path -> contents as text of bytes.
 const savedFiles = (page) => page.evaluate(() => {
   const out = {};
@@ -109,6 +125,7 @@ async function main() {
         `(${Math.round(first.ms)} ms after the program started)`);
     }
 
+    await closeBanner(page, trace);
     await new Promise((r) => setTimeout(r, 500)); // the buttons settle
     await tapCanvas(page, 0.5, 0.757); // START
     await waitFor('READY after START', () => states().includes('READY'), 10);
@@ -165,6 +182,8 @@ async function main() {
     console.log(`web: ${Object.keys(before).length} saved files survived the reload`);
 
     // A hidden page is the game going to the background: a round in play pauses.
+    await new Promise((r) => setTimeout(r, 500));
+    await closeBanner(page, trace);
     await new Promise((r) => setTimeout(r, 500));
     await tapCanvas(page, 0.5, 0.757); // START
     await waitFor('READY after START', () => states().includes('READY'), 10);

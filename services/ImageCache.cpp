@@ -1,5 +1,6 @@
 #include "services/ImageCache.h"
 
+#include "engine/core/Background.h"
 #include "engine/core/Log.h"
 #include "engine/net/HttpRequest.h"
 #include "engine/net/Url.h"
@@ -20,6 +21,7 @@
 #include <cstdio>
 #include <cstring>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <string_view>
 #include <system_error>
@@ -144,7 +146,8 @@ void ImageCache::Store(const SDL_Surface& picture, const fs::path& file) {
     std::erase_if(writes.pending, [](std::future<void>& f) {
         return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
     });
-    writes.pending.push_back(std::async(std::launch::async, WritePng, std::move(copy), file));
+    auto shared = std::make_shared<SurfacePtr>(std::move(copy));
+    writes.pending.push_back(engine::RunInBackground([shared, file] { WritePng(std::move(*shared), file); }));
 }
 
 void ImageCache::WaitForWrites() {

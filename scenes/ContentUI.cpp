@@ -25,9 +25,8 @@ using engine::Vector2;
 
 namespace {
 
-constexpr Vector2 kCentre{0.5f, 0.5f};
-constexpr Vector2 kTop{0.5f, 1};
-constexpr Vector2 kTopRight{1, 1};
+using namespace anchor;
+
 constexpr engine::Color kPlumSoft{0x6b / 255.0f, 0x54 / 255.0f, 0x78 / 255.0f, 1};
 
 // A screen-filling translucent plum that takes every touch, so nothing behind the window is

@@ -39,10 +39,8 @@ using engine::Vector2;
 
 namespace {
 
-constexpr Vector2 kCentre{0.5f, 0.5f};
-constexpr Vector2 kTop{0.5f, 1};
-constexpr Vector2 kBottom{0.5f, 0};
-constexpr Vector2 kTopRight{1, 1};
+using namespace anchor;
+
 
 // Routes a button's clicks to its panel with the button's own name.
 template <class Panel> engine::Button& Route(engine::Button& button, Panel* panel) {

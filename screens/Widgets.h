@@ -20,6 +20,14 @@ class Text;
 class Transform;
 } // namespace engine
 
+// The anchors the screens' layouts use most.
+namespace anchor {
+inline constexpr engine::Vector2 kCentre{0.5f, 0.5f};
+inline constexpr engine::Vector2 kTop{0.5f, 1};
+inline constexpr engine::Vector2 kBottom{0.5f, 0};
+inline constexpr engine::Vector2 kTopRight{1, 1};
+} // namespace anchor
+
 class Widgets {
 public:
     static constexpr engine::Color kPlum{0x3b / 255.0f, 0x2a / 255.0f, 0x4a / 255.0f, 1};

@@ -59,6 +59,9 @@ ShareUI& BuildSharePanel(engine::Transform& canvas) {
     panel.m_popupCurve = &popup;
 
     auto& bar = Widgets::Rect(root.GetTransform(), "ShareBar", kBottom, {0, -kBarHeight}, {640, kBarHeight});
+    // Edge to edge on screens wider than the phone's, its buttons staying in the middle.
+    bar.SetAnchors({0, 0}, {1, 0});
+    bar.SetSizeDelta({0, kBarHeight});
     auto& plate = bar.GetGameObject().AddComponent<engine::Image>();
     plate.SetColor({0.16f, 0.11f, 0.21f, 0.88f});
     struct Entry {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the game needs from Debian's packages (skipping what is present) and builds it.
 #   tools/setup.sh            normal build in build/
-#   tools/setup.sh --asan     also the address + undefined-behaviour sanitizer build in build-asan/
+#   tools/setup.sh --asan     also the clang build with address, undefined-behaviour and leak
+#                             sanitizers and the fuzz targets in build-asan/
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,21 +13,8 @@ PACKAGES=(build-essential cmake ninja-build pkg-config git
   librsvg2-bin sox libsox-fmt-base xvfb xauth xfonts-base x11-utils xdotool imagemagick
   clang libclang-rt-14-dev libc++-14-dev libc++abi-14-dev)
 
-missing=()
-for p in "${PACKAGES[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  if [ "$(id -u)" -ne 0 ]; then
-    echo "setup: these Debian packages are missing: ${missing[*]}" >&2
-    echo "setup: run this script as root (or install them with apt-get) and try again" >&2
-    exit 1
-  fi
-  echo "setup: installing ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+. tools/packages.sh
+install_missing_packages setup
 
 jobs=$(nproc 2>/dev/null || echo 2)
 build() { # dir, extra cmake args...

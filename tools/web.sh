@@ -41,21 +41,8 @@ if [ "$MODE" = shot ] || [ "$MODE" = test ]; then
   PACKAGES+=(chromium)
   command -v npm >/dev/null || PACKAGES+=(npm) # a Node.js from elsewhere brings its own npm
 fi
-missing=()
-for p in "${PACKAGES[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  if [ "$(id -u)" -ne 0 ]; then
-    echo "web: these Debian packages are missing: ${missing[*]}" >&2
-    echo "web: run this script as root (or install them with apt-get) and try again" >&2
-    exit 1
-  fi
-  echo "web: installing ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+. tools/packages.sh
+install_missing_packages web
 
 # Debian's emscripten: its optimiser needs Debian's acorn; its prebuilt system libraries are used
 # as shipped (an empty EM_CACHE would try to download them).

@@ -20,6 +20,7 @@
 #include "services/GameBannerPopup.h"
 #include "services/ImageCache.h"
 #include "support/GameHarness.h"
+#include "support/TestInstalledHttp.h"
 
 #include <gtest/gtest.h>
 
@@ -44,17 +45,7 @@ std::string Picture() {
     return ReadFile(fs::path(ZIBBO_ASSET_DIR) / "data/content/cdn/html5-common/ourgames/coralchef.png");
 }
 
-// The scripted client of one run, installed before the game starts.
-class InstalledHttp {
-public:
-    InstalledHttp() {
-        auto fake = std::make_unique<engine::HttpClientFake>();
-        client = fake.get();
-        engine::HttpClient::SetCurrent(std::move(fake));
-    }
-    ~InstalledHttp() { engine::HttpClient::SetCurrent(nullptr); }
-    engine::HttpClientFake* client;
-};
+using testkit::InstalledHttp;
 
 OurGamesUI& Catalogue() { return *PlayScene::Instance().m_homePanel->m_ourGameUI; }
 GameBannerPopup& Banner() { return *PlayScene::Instance().m_gameBannerPopup; }

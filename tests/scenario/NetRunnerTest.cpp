@@ -9,6 +9,7 @@
 #include "play/PlayScene.h"
 #include "services/NetManager.h"
 #include "support/GameHarness.h"
+#include "support/TestInstalledHttp.h"
 
 #include <gtest/gtest.h>
 
@@ -23,17 +24,7 @@ namespace {
 
 using nlohmann::json;
 
-// The client of one run, installed before the game starts.
-class InstalledHttp {
-public:
-    InstalledHttp() {
-        auto fake = std::make_unique<engine::HttpClientFake>();
-        client = fake.get();
-        engine::HttpClient::SetCurrent(std::move(fake));
-    }
-    ~InstalledHttp() { engine::HttpClient::SetCurrent(nullptr); }
-    engine::HttpClientFake* client;
-};
+using testkit::InstalledHttp;
 
 struct Outcome {
     double started = 0;

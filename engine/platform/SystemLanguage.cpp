@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <algorithm>
 #include <cctype>
 #include <utility>
@@ -67,6 +71,16 @@ std::vector<std::string> Subtags(std::string_view code) {
     return parts;
 }
 
+#ifdef __EMSCRIPTEN__
+// The browser's first preferred language as the page reports it ("de-DE", "zh-Hant-TW"):
+// navigator.languages, else navigator.language; "" when it names none. (SDL's own reading cuts
+// the code at every "-", which loses the script of "zh-Hans-HK".) Written into `out`.
+EM_JS(void, BrowserLanguage, (char* out, int size), {
+    var code = (navigator.languages && navigator.languages.length) ? navigator.languages[0] : navigator.language;
+    stringToUTF8(typeof code === "string" ? code : "", out, size);
+});
+#endif
+
 } // namespace
 
 SystemLanguage Language::FromLocale(std::string_view language, std::string_view countryOrScript) {
@@ -104,6 +118,11 @@ const std::string& Language::Override() {
 
 SystemLanguage Language::System() {
     if (!s_override.empty()) return FromCode(s_override);
+#ifdef __EMSCRIPTEN__
+    char code[64] = {};
+    BrowserLanguage(code, sizeof code);
+    return code[0] ? FromCode(code) : SystemLanguage::Unknown;
+#endif
     SDL_Locale* locales = SDL_GetPreferredLocales();
     if (!locales) return SystemLanguage::Unknown;
     SystemLanguage result = SystemLanguage::Unknown;

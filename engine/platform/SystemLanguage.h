@@ -56,7 +56,8 @@ enum class SystemLanguage {
 class Language {
 public:
     // The language now: the override when one is set, else the first of the system's preferred
-    // locales (asked afresh at every call, so a change of the device language shows at once);
+    // locales (asked afresh at every call, so a change of the device language shows at once;
+    // in the browser page the browser's navigator.languages, else navigator.language);
     // Unknown when the system names none.
     static SystemLanguage System();
 

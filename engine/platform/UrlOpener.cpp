@@ -6,10 +6,23 @@
 
 #include <SDL_misc.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <algorithm>
 #include <cctype>
 
 namespace engine {
+
+#ifdef __EMSCRIPTEN__
+namespace {
+// A new tab that cannot reach back into the game's page (no window.opener, no referrer).
+EM_JS(void, BrowserOpenTab, (const char* url), {
+    window.open(UTF8ToString(url), "_blank", "noopener,noreferrer");
+});
+} // namespace
+#endif
 
 bool UrlOpener::IsWebAddress(const std::string& url) {
     std::string lower(url.substr(0, 8));
@@ -34,6 +47,10 @@ bool UrlOpener::Open(const std::string& url) {
         return false;
     }
     Trace::Emit("open_url", {{"url", url}});
+#ifdef __EMSCRIPTEN__
+    BrowserOpenTab(url.c_str());
+    return true;
+#endif
     Renderer* renderer = Renderer::Current();
     if (renderer && renderer->Kind() == RendererKind::Window) {
         if (SDL_OpenURL(url.c_str()) != 0)

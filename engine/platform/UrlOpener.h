@@ -2,7 +2,8 @@
 // Opens web pages in the player's browser. Only http:// and https:// addresses are ever opened:
 // anything else (file:, javascript:, a program's own scheme, malformed text) is refused with a
 // log line. Every accepted address traces `open_url` {url}; a run with a window then hands it to
-// the desktop (SDL_OpenURL), a headless run only traces it.
+// the desktop (SDL_OpenURL), a headless run only traces it. The browser page opens it in a new
+// tab that gets no handle on the game's page (noopener, noreferrer).
 // Main thread only.
 #include <string>
 

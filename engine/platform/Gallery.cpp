@@ -13,10 +13,38 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 namespace engine {
 namespace {
+
+#ifdef __EMSCRIPTEN__
+// Hands the picture to the browser as a download named `name`: 1 when the download was started.
+EM_JS(int, BrowserDownload, (const char* name, const char* type, const unsigned char* bytes, int size), {
+    try {
+        var blob = new Blob([HEAPU8.slice(bytes, bytes + size)], { type: UTF8ToString(type) });
+        var link = document.createElement("a");
+        link.href = URL.createObjectURL(blob);
+        link.download = UTF8ToString(name);
+        link.rel = "noopener";
+        link.style.display = "none";
+        document.body.appendChild(link);
+        link.click();
+        document.body.removeChild(link);
+        // The address must outlive the click: the browser reads it while the download starts.
+        setTimeout(function () { URL.revokeObjectURL(link.href); }, 60000);
+        return 1;
+    } catch (e) {
+        console.error("cannot download the picture: " + e);
+        return 0;
+    }
+});
+#endif
 
 std::string Env(const char* name) {
     const char* v = std::getenv(name);
@@ -83,6 +111,30 @@ std::string Gallery::AndroidAlbumFolder(const std::string& persistentDataPath, s
 }
 
 bool Gallery::WritePng(SDL_Surface* picture, const std::string& path, std::string& error) {
+#ifdef __EMSCRIPTEN__
+    // The page's files are its memory: the picture is written there, read back, handed to the
+    // browser as a download under the file's name, and removed.
+    if (!WritePngFile(picture, path, error)) return false;
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ::unlink(path.c_str());
+    if (bytes.empty()) {
+        error = "cannot read back the picture " + path;
+        return false;
+    }
+    const std::string name = std::filesystem::path(path).filename().string();
+    if (!BrowserDownload(name.c_str(), "image/png", reinterpret_cast<const unsigned char*>(bytes.data()),
+                         static_cast<int>(bytes.size()))) {
+        error = "the browser did not start the download of " + name;
+        return false;
+    }
+    return true;
+#else
+    return WritePngFile(picture, path, error);
+#endif
+}
+
+bool Gallery::WritePngFile(SDL_Surface* picture, const std::string& path, std::string& error) {
     if (!picture) {
         error = "no picture to save";
         return false;

@@ -6,6 +6,7 @@
 // ~/Pictures. Pictures are written atomically: a temporary file made with
 // O_CREAT|O_EXCL|O_NOFOLLOW in the target folder, filled, synced, then renamed over the target,
 // so a crash never leaves half a picture and a planted link is never followed.
+// In the browser page a saved picture is a download (see WritePng).
 // Main thread only (one save at a time).
 #include <string>
 #include <string_view>
@@ -33,6 +34,9 @@ public:
 
     // Encodes `picture` as PNG into `path`, atomically (see above), replacing a file there.
     // False, with `error` set and nothing left behind, on any failure.
+    // In the browser page the picture is a download instead, named like the file of `path`
+    // (the page's folders are its memory; nothing stays there): true once the browser has
+    // started the download.
     static bool WritePng(SDL_Surface* picture, const std::string& path, std::string& error);
 
     // Tells the platform's gallery about a new picture (a phone's media scanner). A desktop
@@ -40,6 +44,8 @@ public:
     static void Refresh(const std::string& path);
 
 private:
+    static bool WritePngFile(SDL_Surface* picture, const std::string& path, std::string& error);
+
     static inline std::string s_configured;
 };
 

@@ -1,6 +1,7 @@
 #include "engine/sdk/SharePlugin.h"
 
 #include "engine/sdk/SharePluginDesktop.h"
+#include "engine/sdk/SharePluginWeb.h"
 
 #include <utility>
 
@@ -14,7 +15,11 @@ std::unique_ptr<SharePlugin>& Installed() {
 
 SharePlugin& SharePlugin::Current() {
     auto& plugin = Installed();
+#ifdef __EMSCRIPTEN__
+    if (!plugin) plugin = std::make_unique<SharePluginWeb>();
+#else
     if (!plugin) plugin = std::make_unique<SharePluginDesktop>();
+#endif
     return *plugin;
 }
 

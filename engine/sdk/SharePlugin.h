@@ -1,8 +1,8 @@
 #pragma once
 // The maker's share plugin as the game sees it: one call that posts a message, a web address and
 // a picture to Facebook, Twitter or the CHATTO messenger. The game expects no answer and shows no
-// outcome of the post. SharePlugin::Current() is the installed plugin (the desktop one unless a
-// test installs SharePluginFake). Main thread only.
+// outcome of the post. SharePlugin::Current() is the installed plugin (the desktop one, in the
+// browser page the web one, unless a test installs SharePluginFake). Main thread only.
 #include <memory>
 #include <string>
 

@@ -47,8 +47,14 @@ const char* ToString(DependencyStatus status) {
 Analytics& Analytics::Current() {
     auto& slot = TheSlot();
     if (!slot.sdk) {
+#ifdef __EMSCRIPTEN__
+        constexpr std::size_t kBound = AnalyticsDesktop::kPageMaxFileBytes;
+#else
+        constexpr std::size_t kBound = 0;
+#endif
         slot.sdk = std::make_unique<AnalyticsDesktop>(std::filesystem::path(Paths::PersistentDataPath()) /
-                                                      slot.file);
+                                                          slot.file,
+                                                      kBound);
         slot.madeHere = true;
     }
     return *slot.sdk;

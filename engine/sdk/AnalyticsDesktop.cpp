@@ -1,13 +1,16 @@
 #include "engine/sdk/AnalyticsDesktop.h"
 
 #include "engine/core/Log.h"
+#include "engine/storage/Files.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
+#include <optional>
 
 namespace engine {
 
@@ -28,7 +31,8 @@ std::string NowUtc() {
 
 } // namespace
 
-AnalyticsDesktop::AnalyticsDesktop(std::filesystem::path file) : m_file(std::move(file)) {}
+AnalyticsDesktop::AnalyticsDesktop(std::filesystem::path file, std::size_t maxFileBytes)
+    : m_file(std::move(file)), m_maxFileBytes(maxFileBytes) {}
 
 AnalyticsDesktop::~AnalyticsDesktop() {
     WaitForCheck();
@@ -86,7 +90,29 @@ void AnalyticsDesktop::WriteKept() {
     for (auto& line : m_kept)
         out << line << '\n';
     out.flush();
-    if (out) m_kept.clear();
+    if (!out) return;
+    m_kept.clear();
+    out.close();
+    KeepWithinBound();
+    Files::Persist();
+}
+
+void AnalyticsDesktop::KeepWithinBound() {
+    if (m_maxFileBytes == 0) return;
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(m_file, ec);
+    if (ec || size <= m_maxFileBytes) return;
+    std::optional<std::string> text = Files::ReadAll(m_file, std::max<std::size_t>(size, Files::kDefaultMaxBytes));
+    if (!text) return;
+    // The newest whole lines that fit in half the bound.
+    const std::size_t room = m_maxFileBytes / 2;
+    std::size_t start = text->size() > room ? text->size() - room : 0;
+    if (start > 0) {
+        const std::size_t lineStart = text->find('\n', start - 1);
+        start = lineStart == std::string::npos ? text->size() : lineStart + 1;
+    }
+    if (!Files::WriteAtomic(m_file, std::string_view(*text).substr(start)))
+        Log::Warning("analytics: cannot shorten " + m_file.string());
 }
 
 } // namespace engine

@@ -7,6 +7,12 @@
 // Available when the file can be opened for appending, else UnavailableOther. Events logged
 // while collection is off are kept (at most kMaxKept, the oldest are dropped past that) and
 // written, in order, when collection is switched on.
+// A file may be given a bound (maxFileBytes, 0 = none, as on desktop): once an append takes it
+// past the bound, the oldest lines go and the newest that fit in half the bound stay (written
+// atomically), so the file never grows without end. The browser page keeps the file in the
+// browser's storage (IndexedDB, copied after every append, so the lines survive a reload),
+// bounded by kPageMaxFileBytes: the browser copies the whole file each time and its storage
+// is small.
 #include "engine/sdk/Analytics.h"
 
 #include <deque>
@@ -20,8 +26,9 @@ namespace engine {
 class AnalyticsDesktop : public Analytics {
 public:
     static constexpr std::size_t kMaxKept = 1000;
+    static constexpr std::size_t kPageMaxFileBytes = 256u << 10;
 
-    explicit AnalyticsDesktop(std::filesystem::path file);
+    explicit AnalyticsDesktop(std::filesystem::path file, std::size_t maxFileBytes = 0);
     ~AnalyticsDesktop() override; // waits for the dependency check
     AnalyticsDesktop(const AnalyticsDesktop&) = delete;
     AnalyticsDesktop& operator=(const AnalyticsDesktop&) = delete;
@@ -39,8 +46,10 @@ public:
 private:
     void Add(std::string line);
     void WriteKept(); // m_mutex held
+    void KeepWithinBound(); // m_mutex held
 
     std::filesystem::path m_file;
+    std::size_t m_maxFileBytes;
     std::thread m_check;
     std::mutex m_mutex; // the check's thread and the main thread both reach the switch and queue
     bool m_enabled = false;

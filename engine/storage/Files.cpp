@@ -152,12 +152,16 @@ bool Files::WriteAtomic(const std::filesystem::path& path, std::string_view byte
         return false;
     }
     SyncFolder(path.parent_path());
+    Persist();
+    return true;
+}
+
+void Files::Persist() {
 #ifdef __EMSCRIPTEN__
     // In the page the files live in memory; the page's shell copies them to the browser's
     // storage (IndexedDB), so the saved data is still there after a reload.
     emscripten_run_script("if (typeof Module.persistSavedData === 'function') Module.persistSavedData();");
 #endif
-    return true;
 }
 
 bool Files::Rename(const std::filesystem::path& from, const std::filesystem::path& to) {

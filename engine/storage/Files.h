@@ -34,6 +34,10 @@ public:
     // it to the disk (fsync), then renames it over `path`. On any failure the previous file at
     // `path` is untouched and the temporary file is removed.
     static bool WriteAtomic(const std::filesystem::path& path, std::string_view bytes);
+    // In the browser page: copies the page's saved files to the browser's storage (IndexedDB),
+    // so they are still there after a reload; WriteAtomic does it after every save. Returns at
+    // once (the copy finishes later). Elsewhere files are on the disk already: nothing to do.
+    static void Persist();
     // Moves `from` to `to` (replacing a file there); true on success.
     static bool Rename(const std::filesystem::path& from, const std::filesystem::path& to);
     // Renames an unreadable file to "<file>.bad" (or ".bad.2", ".bad.3", ... so an older one is

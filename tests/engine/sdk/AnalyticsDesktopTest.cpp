@@ -70,3 +70,32 @@ TEST(AnalyticsDesktop, AnUnwritableFileFailsTheCheckAndWritesNothing) {
     sdk.SetAnalyticsCollectionEnabled(true);
     EXPECT_FALSE(std::filesystem::exists(tmp / "occupied" / "analytics.jsonl"));
 }
+
+// The page's bound: past it the oldest whole lines go, the newest (in order) stay, and the file
+// never passes the bound; without a bound (desktop) every line stays.
+TEST(AnalyticsDesktop, ABoundedFileDropsTheOldestWholeLinesAndKeepsTheNewest) {
+    for (std::size_t bound : {std::size_t{0}, std::size_t{2000}}) {
+        SCOPED_TRACE(bound);
+        TempFolder tmp;
+        auto file = tmp / "analytics.jsonl";
+        engine::AnalyticsDesktop sdk(file, bound);
+        sdk.SetAnalyticsCollectionEnabled(true);
+        constexpr int kEvents = 100; // some 9 kB of lines
+        for (int i = 0; i < kEvents; ++i) {
+            sdk.LogEvent("play", "round", std::to_string(i));
+            if (bound) {
+                ASSERT_LE(std::filesystem::file_size(file), bound) << "after event " << i;
+            }
+        }
+        auto lines = Lines(file); // every line parses: none was cut
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back()["value"], std::to_string(kEvents - 1));
+        for (std::size_t i = 1; i < lines.size(); ++i)
+            EXPECT_EQ(std::stoi(lines[i]["value"].get<std::string>()),
+                      std::stoi(lines[i - 1]["value"].get<std::string>()) + 1);
+        if (bound)
+            EXPECT_LT(lines.size(), 30u);
+        else
+            EXPECT_EQ(lines.size(), static_cast<std::size_t>(kEvents));
+    }
+}

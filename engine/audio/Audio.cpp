@@ -4,8 +4,13 @@
 #include "engine/audio/AudioBackendSdl.h"
 #include "engine/audio/AudioBackendSilent.h"
 #include "engine/core/Log.h"
+#include "engine/core/Trace.h"
 
 #include <SDL.h>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <atomic>
 
@@ -18,6 +23,27 @@ std::unique_ptr<AudioBackend>& Current() {
 }
 
 bool g_ownsSubsystem = false;
+
+#ifdef __EMSCRIPTEN__
+// A browser starts a page's sound only after the player's first gesture. SDL resumes its audio
+// context on the first keydown, mousedown or touchstart, but a phone counts no touchstart as a
+// gesture (and a tap on the canvas makes no mousedown): the context is also resumed on the
+// gestures a browser does count (pointerup, touchend, click, keydown), for as long as it is
+// suspended. Every change of its state is traced ("audio_state" {state}).
+EM_JS(void, WatchBrowserAudio, (), {
+    var ctx = Module["SDL2"] && Module["SDL2"].audioContext;
+    if (!ctx || ctx.zibboWatched) return;
+    ctx.zibboWatched = true;
+    var states = { suspended: 0, running: 1, closed: 2 };
+    function tell() { _zibbo_web_audio_state(ctx.state in states ? states[ctx.state] : 3); }
+    function resume() { if (ctx.state === "suspended") ctx.resume().catch(function () {}); }
+    ctx.addEventListener("statechange", tell);
+    ["pointerup", "touchend", "click", "keydown"].forEach(function (name) {
+        document.addEventListener(name, resume, true);
+    });
+    tell();
+});
+#endif
 
 // The device search of InitInBackground.
 // An SDL thread rather than a std::thread: SDL frees its per-thread error text when its own
@@ -60,6 +86,9 @@ void Audio::Init(bool headless) {
     Shutdown();
     if (headless) return;
     if (auto backend = OpenDevice()) Current() = std::move(backend);
+#ifdef __EMSCRIPTEN__
+    WatchBrowserAudio();
+#endif
 }
 
 void Audio::InitInBackground() {
@@ -128,3 +157,10 @@ void Audio::Install(std::unique_ptr<AudioBackend> backend) {
 }
 
 } // namespace engine
+
+#ifdef __EMSCRIPTEN__
+extern "C" EMSCRIPTEN_KEEPALIVE void zibbo_web_audio_state(int state) {
+    static constexpr const char* kNames[] = {"suspended", "running", "closed", "other"};
+    engine::Trace::Emit("audio_state", {{"state", kNames[state >= 0 && state <= 3 ? state : 3]}});
+}
+#endif

@@ -13,11 +13,11 @@ const buildDir = path.resolve(process.argv[2] || 'build-web');
 const shotFile = process.argv[3] || '';
 const kTypes = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream' };
 
-function serve() {
+export function serve(dir = buildDir) {
   const server = createServer(async (req, res) => {
     const name = path.basename(new URL(req.url, 'http://x').pathname); // the build's files are flat
     try {
-      const body = await readFile(path.join(buildDir, name));
+      const body = await readFile(path.join(dir, name));
       res.writeHead(200, { 'Content-Type': kTypes[path.extname(name)] || 'application/octet-stream' });
       res.end(body);
     } catch {
@@ -27,9 +27,9 @@ function serve() {
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
-function fail(message) { throw new Error(message); }
+export function fail(message) { throw new Error(message); }
 
-async function waitFor(what, test, seconds) {
+export async function waitFor(what, test, seconds) {
   const end = Date.now() + seconds * 1000;
   while (Date.now() < end) {
     if (test()) return;
@@ -39,14 +39,14 @@ async function waitFor(what, test, seconds) {
 }
 
 // Clicks at a point of the canvas given as fractions of its shown size.
-async function tapCanvas(page, fx, fy) {
+export async function tapCanvas(page, fx, fy) {
   const box = await (await page.$('#canvas')).boundingBox();
   await page.mouse.click(box.x + box.width * fx, box.y + box.height * fy);
 }
 
 // The first home screen shows the banner of one of our games: it is closed where the trace says
 // its CLOSE came to rest (render pixels of the reference 640 x 1136 screen), as a player would.
-async function closeBanner(page, trace) {
+export async function closeBanner(page, trace) {
   const end = Date.now() + 10000;
   let rect;
   while (Date.now() < end && !rect) {
@@ -61,7 +61,7 @@ async function closeBanner(page, trace) {
 }
 
 // The page's saved files (SDL's folder, kept in IndexedDB), path -> contents as text of bytes.
-const savedFiles = (page) => page.evaluate(() => {
+export const savedFiles = (page) => page.evaluate(() => {
   const out = {};
   const walk = (dir) => {
     for (const name of FS.readdir(dir)) {
@@ -202,8 +202,11 @@ async function main() {
   }
 }
 
-main().catch((e) => {
-  console.error(`web: browser test FAILED: ${e.message}`);
-  if (process.env.ZIBBO_WEB_DEBUG) for (const line of lastTrace.slice(-25)) console.error(JSON.stringify(line));
-  process.exit(1);
-});
+// Run as a program (not when another test imports the helpers above).
+if (import.meta.url === `file://${process.argv[1]}`) {
+  main().catch((e) => {
+    console.error(`web: browser test FAILED: ${e.message}`);
+    if (process.env.ZIBBO_WEB_DEBUG) for (const line of lastTrace.slice(-25)) console.error(JSON.stringify(line));
+    process.exit(1);
+  });
+}

@@ -17,11 +17,12 @@ export function findChromium() {
   throw new Error('no chromium on PATH (apt-get install chromium)');
 }
 
-export async function openBrowser() {
+// `extraArgs`: more of chromium's switches (e.g. its autoplay policy).
+export async function openBrowser(extraArgs = []) {
   const profile = mkdtempSync(path.join(tmpdir(), 'zibbo-chromium-'));
   const args = ['--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
     '--disable-background-networking', '--disable-component-update', '--no-first-run',
-    `--user-data-dir=${profile}`];
+    `--user-data-dir=${profile}`, ...extraArgs];
   // The sandbox needs an unprivileged user; only root goes without it.
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({ executablePath: findChromium(), headless: 'new', args });

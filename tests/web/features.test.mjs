@@ -1,0 +1,403 @@
+// Browser checks of what the page does instead of a phone's or a desktop's own services:
+// - the share screen: FACEBOOK through the browser's share sheet with the screenshot file
+//   (navigator.share, faked: headless chromium on Linux has none), TWITTER through its web share
+//   page in a new tab where the browser cannot share files, CHATTO through the clipboard (and the
+//   by-hand box where the browser refuses), SAVE as a download with the album's file name;
+// - analytics lines kept in the browser's storage across a reload;
+// - the language from the browser (navigator.languages), ?lang= winning over it;
+// - the in-game modal for the quit question and the communication-error alert, answered by
+//   clicks on the canvas, and the goodbye screen after quitting;
+// - touch as fingers, no page zoom or scroll, sound after the first tap, the catalogue with its
+//   pictures.
+//   node tests/web/features.test.mjs [BUILD_DIR]
+// ZIBBO_WEB_SHOTS=DIR keeps screenshots of the share screen, the modal, the catalogue and the
+// goodbye screen there.
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { closeBanner, fail, savedFiles, serve, tapCanvas, waitFor } from './round.mjs';
+import { openBrowser } from './shot.mjs';
+
+const buildDir = path.resolve(process.argv[2] || 'build-web');
+const shotDir = process.env.ZIBBO_WEB_SHOTS || '';
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+let lastTrace = [];
+
+// Records the calls of the browser services the game uses; `fake` adds a share sheet that can
+// share files and a clipboard (or one that refuses) where headless chromium has none.
+function recordServices(fake) {
+  const calls = { share: [], canShare: 0, open: [], copied: [], prompt: [], downloads: [] };
+  window.zibboCalls = calls;
+  if (fake.languages) {
+    Object.defineProperty(navigator, 'languages', { configurable: true, get: () => fake.languages });
+    Object.defineProperty(navigator, 'language', { configurable: true, get: () => fake.languages[0] });
+  }
+  if (fake.audioNeedsGesture) {
+    // A phone browser's rule for sound, which headless chromium does not keep: a page's audio
+    // starts suspended and resumes only while the player's gesture is fresh.
+    const Real = window.AudioContext;
+    window.AudioContext = class extends Real {
+      constructor(...args) { super(...args); super.suspend(); }
+      resume() {
+        return navigator.userActivation.isActive ? super.resume()
+          : Promise.reject(new DOMException('no gesture yet', 'NotAllowedError'));
+      }
+    };
+  }
+  if (fake.share) {
+    navigator.canShare = (data) => { calls.canShare++; return !!(data && data.files && data.files.length); };
+    navigator.share = async (data) => {
+      const files = [];
+      for (const f of data.files || []) {
+        const head = Array.from(new Uint8Array(await f.slice(0, 8).arrayBuffer()));
+        files.push({ name: f.name, type: f.type, size: f.size, head });
+      }
+      calls.share.push({ text: data.text, url: data.url, files });
+    };
+  }
+  window.open = (url, target, features) => { calls.open.push({ url, target, features }); return null; };
+  window.prompt = (message, text) => { calls.prompt.push({ message, text }); return null; };
+  const click = HTMLAnchorElement.prototype.click;
+  HTMLAnchorElement.prototype.click = function () {
+    if (this.download) {
+      const entry = { name: this.download };
+      calls.downloads.push(entry);
+      fetch(this.href).then((r) => r.blob()).then(async (b) => {
+        entry.type = b.type;
+        entry.size = b.size;
+        entry.head = Array.from(new Uint8Array(await b.slice(0, 8).arrayBuffer()));
+      });
+    }
+    return click.call(this);
+  };
+}
+
+// Opens the game in a new page and waits for HOME; the trace lines are collected in `trace`.
+async function openGame(browser, origin, { query = '', fake = {}, touch = false } = {}) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 450, height: 800, hasTouch: touch, isMobile: touch });
+  const trace = [];
+  lastTrace = trace;
+  const log = [];
+  page.on('console', (m) => {
+    const text = m.text();
+    if (text.startsWith('{')) {
+      try { trace.push(JSON.parse(text)); } catch { /* not a trace line */ }
+    } else {
+      log.push(text);
+    }
+  });
+  page.on('pageerror', (e) => console.log(`page error: ${e.message}`));
+  await page.evaluateOnNewDocument(recordServices, fake);
+  await page.goto(`${origin}/zibbo.html?trace=1&seed=5${query}`, { waitUntil: 'load' });
+  await waitFor('HOME', () => homeShown(trace), 60);
+  return { page, trace, log };
+}
+
+const homeShown = (trace) => trace.some((e, i) => e.ev === 'fade' && e.phase === 'in_end' &&
+  trace.slice(0, i).some((p) => p.ev === 'PlayState' && p.value === 'HOME'));
+const since = (trace, mark) => trace.slice(mark);
+const has = (events, fields) => events.some((e) => Object.entries(fields).every(([k, v]) => e[k] === v));
+const calls = (page) => page.evaluate(() => JSON.parse(JSON.stringify(window.zibboCalls)));
+
+// The centre of a button where the trace last reported it at rest, as fractions of the screen.
+function buttonAt(trace, name) {
+  const rect = trace.filter((e) => e.ev === 'button_rect' && e.name === name).at(-1);
+  if (!rect) return null;
+  const size = trace.find((e) => e.ev === 'resolution') || { w: 640, h: 1136 };
+  return { fx: rect.x / size.w, fy: rect.y / size.h };
+}
+
+async function press(page, trace, name, { touch = false, seconds = 10 } = {}) {
+  await waitFor(`the button ${name}`, () => buttonAt(trace, name), seconds);
+  const { fx, fy } = buttonAt(trace, name);
+  if (!touch) return tapCanvas(page, fx, fy);
+  const box = await (await page.$('#canvas')).boundingBox();
+  return page.touchscreen.tap(box.x + box.width * fx, box.y + box.height * fy);
+}
+
+async function shot(page, name) {
+  if (!shotDir) return;
+  mkdirSync(shotDir, { recursive: true });
+  await page.screenshot({ path: path.join(shotDir, name) });
+}
+
+const kPng = [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a];
+const isPng = (head) => JSON.stringify(head) === JSON.stringify(kPng);
+const kAlbumName = /^ZibboStack_\d{4}-\d{2}-\d{2}-\d{6}\.png$/;
+
+// A round played by clicks until its result panel, then the share screen.
+async function playToShareScreen(page, trace) {
+  await closeBanner(page, trace);
+  await sleep(500);
+  await tapCanvas(page, 0.5, 0.757); // START
+  const states = () => trace.filter((e) => e.ev === 'PlayState').map((e) => e.value);
+  await waitFor('READY after START', () => states().includes('READY'), 10);
+  const end = Date.now() + 120000;
+  while (!states().includes('GAMEOVER')) {
+    if (Date.now() > end) fail('no result within two minutes of taps');
+    await tapCanvas(page, 0.5, 0.5);
+    await sleep(700);
+  }
+  await waitFor('the result panel', () => has(trace, { ev: 'panel', name: 'result', shown: true }), 30);
+  await sleep(800); // its buttons come to rest
+  await press(page, trace, 'SHARE');
+  await waitFor('the share screen', () => has(trace, { ev: 'panel', name: 'share', shown: true }), 10);
+  await sleep(800);
+}
+
+async function shareScreen(browser, origin) {
+  const { page, trace } = await openGame(browser, origin, { fake: { share: true } });
+  const cdp = await page.target().createCDPSession();
+  const downloads = mkdtempSync(path.join(tmpdir(), 'zibbo-downloads-'));
+  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  await page.browserContext().overridePermissions(origin, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+  try {
+    await playToShareScreen(page, trace);
+    await shot(page, 'share.png');
+
+    // FACEBOOK: the share sheet gets the screenshot as a PNG file, the message and the address.
+    let mark = trace.length;
+    await press(page, trace, 'FACEBOOK');
+    await waitFor('the share sheet', () => has(since(trace, mark), { ev: 'share_web', via: 'share_sheet' }), 5);
+    await sleep(300);
+    let c = await calls(page);
+    const post = trace.filter((e) => e.ev === 'share' && e.type === 'FACEBOOK').at(-1);
+    if (c.share.length !== 1) fail(`the share sheet was asked ${c.share.length} times`);
+    const [sheet] = c.share;
+    if (sheet.text !== post.message || sheet.url !== post.url) fail(`the share sheet got ${JSON.stringify(sheet)} for ${JSON.stringify(post)}`);
+    if (sheet.files.length !== 1 || sheet.files[0].type !== 'image/png' || !isPng(sheet.files[0].head) ||
+        sheet.files[0].name !== path.basename(post.image)) fail(`the share sheet got the files ${JSON.stringify(sheet.files)}`);
+    if (c.open.length) fail('FACEBOOK opened a page although the browser shares files');
+    console.log(`web: FACEBOOK went to the share sheet with ${sheet.files[0].name} (${sheet.files[0].size} bytes)`);
+
+    // TWITTER where the browser cannot share files: its web share page in a new tab.
+    await page.evaluate(() => { delete navigator.share; delete navigator.canShare; });
+    mark = trace.length;
+    await press(page, trace, 'TWITTER');
+    await waitFor('the web share page', () => has(since(trace, mark), { ev: 'open_url' }), 5);
+    c = await calls(page);
+    const opened = trace.filter((e) => e.ev === 'open_url').at(-1).url;
+    if (!opened.startsWith('https://twitter.com/intent/tweet?text=')) fail(`TWITTER opened ${opened}`);
+    if (c.open.length !== 1 || c.open[0].url !== opened || c.open[0].target !== '_blank' ||
+        !/noopener/.test(c.open[0].features)) fail(`TWITTER's tab: ${JSON.stringify(c.open)}`);
+    console.log('web: TWITTER opened its web share page in a new tab (noopener)');
+
+    // CHATTO: the clipboard holds the message and the address, and the note says so.
+    mark = trace.length;
+    await press(page, trace, 'CHATTO');
+    await waitFor('the clipboard\'s answer', () => has(since(trace, mark), { ev: 'clipboard' }), 5);
+    if (!has(since(trace, mark), { ev: 'clipboard', copied: true })) fail('the clipboard refused the text');
+    await waitFor('the "Copied!" note', () => since(trace, mark).some((e) => e.ev === 'toast' && e.text.startsWith('Copied!')), 5);
+    const copied = await page.evaluate(() => navigator.clipboard.readText());
+    if (copied !== `${post.message} ${post.url}`) fail(`the clipboard holds "${copied}"`);
+    console.log('web: CHATTO put the post on the clipboard and showed the note');
+
+    // A clipboard that refuses: the text in a box to copy by hand, and no note.
+    await page.evaluate(() => {
+      Object.defineProperty(navigator, 'clipboard', { configurable: true,
+        value: { writeText: () => Promise.reject(new DOMException('refused', 'NotAllowedError')) } });
+      document.execCommand = () => false;
+    });
+    await sleep(2500); // the first note has faded
+    mark = trace.length;
+    await press(page, trace, 'CHATTO');
+    await waitFor('the clipboard\'s answer', () => has(since(trace, mark), { ev: 'clipboard' }), 5);
+    c = await calls(page);
+    if (!has(since(trace, mark), { ev: 'clipboard', copied: false })) fail('a refused copy was reported as copied');
+    if (since(trace, mark).some((e) => e.ev === 'toast')) fail('a refused copy showed the "Copied!" note');
+    if (c.prompt.length !== 1 || c.prompt[0].text !== `${post.message} ${post.url}`) fail(`the by-hand box: ${JSON.stringify(c.prompt)}`);
+    console.log('web: a refused clipboard showed the text to copy by hand');
+
+    // SAVE: a download with the album's name, then the "SAVED!" alert in the game.
+    mark = trace.length;
+    await press(page, trace, 'SAVE');
+    await waitFor('the "SAVED!" alert', () => has(since(trace, mark), { ev: 'dialog', message: 'SAVED!' }), 5);
+    await sleep(500);
+    c = await calls(page);
+    const saved = since(trace, mark).find((e) => e.ev === 'gallery_save');
+    if (c.downloads.length !== 1 || !kAlbumName.test(c.downloads[0].name) ||
+        c.downloads[0].name !== path.basename(saved.path)) fail(`the download: ${JSON.stringify(c.downloads)} for ${saved.path}`);
+    if (c.downloads[0].type !== 'image/png' || !isPng(c.downloads[0].head)) fail(`the download is not a PNG: ${JSON.stringify(c.downloads[0])}`);
+    await waitFor('the downloaded file', () => existsSync(path.join(downloads, c.downloads[0].name)), 10);
+    if (!isPng(Array.from(readFileSync(path.join(downloads, c.downloads[0].name)).subarray(0, 8)))) fail('the downloaded file is no PNG');
+    const leftovers = await page.evaluate((p) => FS.analyzePath(p).exists, saved.path);
+    if (leftovers) fail(`the saved picture stayed in the page's memory at ${saved.path}`);
+    await shot(page, 'saved.png');
+    await press(page, trace, 'DialogPositive');
+    await waitFor('the alert answered', () => has(since(trace, mark), { ev: 'dialog_answer', message: 'SAVED!' }), 5);
+    console.log(`web: SAVE downloaded ${c.downloads[0].name} (${c.downloads[0].size} bytes) and said SAVED!`);
+
+    // Analytics: the lines are in the browser's storage and survive a reload.
+    await sleep(1500); // the copy to IndexedDB finishes
+    const file = (files) => Object.keys(files).find((f) => f.endsWith('/analytics.jsonl'));
+    const before = await savedFiles(page);
+    const name = file(before);
+    if (!name) fail(`no analytics file among the saved files: ${Object.keys(before).join(' ')}`);
+    const text = (bytes) => Buffer.from(bytes.split(',').map(Number)).toString('utf8');
+    const lines = text(before[name]).trim().split('\n').map((l) => JSON.parse(l));
+    if (!lines.some((l) => l.param === 'result_share_save')) fail('the SAVE press is not among the analytics lines');
+    trace.length = 0;
+    await page.reload({ waitUntil: 'load' });
+    await waitFor('HOME after the reload', () => homeShown(trace), 60);
+    const after = await savedFiles(page);
+    if (!after[name] || !text(after[name]).startsWith(text(before[name]))) fail('the analytics lines did not survive the reload');
+    console.log(`web: ${lines.length} analytics lines survived the reload`);
+  } finally {
+    await page.close();
+    rmSync(downloads, { recursive: true, force: true });
+  }
+}
+
+// Fingers, the page's stillness, sound after the first tap, the catalogue, the alerts and the
+// goodbye screen, in a page whose browser prefers simplified Chinese (as Hong Kong writes it).
+async function touchModalQuit(browser, origin) {
+  const { page, trace } = await openGame(browser, origin, { touch: true, fake: { languages: ['zh-Hans-HK', 'en'], audioNeedsGesture: true } });
+  try {
+    // No zoom, no scroll: the viewport forbids scaling, nothing takes the browser's touch
+    // gestures, and a drag over the game moves no page.
+    const still = await page.evaluate(() => ({
+      viewport: document.querySelector('meta[name=viewport]').content,
+      body: getComputedStyle(document.body).touchAction,
+      canvas: getComputedStyle(document.getElementById('canvas')).touchAction,
+      overflow: getComputedStyle(document.body).overflow,
+    }));
+    if (!/user-scalable=no/.test(still.viewport) || !/maximum-scale=1/.test(still.viewport)) fail(`the viewport lets the page zoom: ${still.viewport}`);
+    if (still.body !== 'none' || still.canvas !== 'none' || still.overflow !== 'hidden') fail(`the page takes touch gestures: ${JSON.stringify(still)}`);
+
+    // Sound waits for the first tap.
+    const audio = () => trace.filter((e) => e.ev === 'audio_state').map((e) => e.state);
+    if (audio().at(-1) !== 'suspended') fail(`the sound was ${audio().at(-1)} before any tap`);
+    if (!has(trace, { ev: 'bgm', action: 'play' })) fail('no music was started at HOME');
+
+    // A finger closes the banner (or taps the sky), and the sound starts.
+    const bannerShown = () => has(trace, { ev: 'panel', name: 'banner', shown: true });
+    await waitFor('the banner', bannerShown, 5).catch(() => {});
+    await sleep(600); // its CLOSE comes to rest
+    const mark0 = trace.length;
+    if (bannerShown()) {
+      await press(page, trace, 'CLOSE', { touch: true });
+      await waitFor('the banner closing', () => has(since(trace, mark0), { ev: 'panel', name: 'banner', shown: false }), 5);
+    } else {
+      const box = await (await page.$('#canvas')).boundingBox();
+      await page.touchscreen.tap(box.x + box.width * 0.5, box.y + box.height * 0.3);
+    }
+    await waitFor('the sound after the first tap', () => audio().at(-1) === 'running', 5);
+    console.log('web: the sound started with the first tap');
+    const box = await (await page.$('#canvas')).boundingBox();
+    await page.touchscreen.touchStart(box.x + box.width * 0.5, box.y + box.height * 0.6);
+    await page.touchscreen.touchMove(box.x + box.width * 0.5, box.y + box.height * 0.1);
+    await page.touchscreen.touchEnd();
+    const scrolled = await page.evaluate(() => ({ x: window.scrollX, y: window.scrollY, zoom: window.visualViewport.scale }));
+    if (scrolled.x || scrolled.y || scrolled.zoom !== 1) fail(`a drag moved the page: ${JSON.stringify(scrolled)}`);
+    console.log('web: the page neither zooms nor scrolls under a finger');
+
+    // The catalogue comes from the packed content, pictures and all, opened by a finger.
+    await sleep(600);
+    let mark = trace.length;
+    await press(page, trace, 'OURGAMES', { touch: true });
+    await waitFor('the catalogue', () => has(since(trace, mark), { ev: 'panel', name: 'ourgames', shown: true }), 10);
+    const presses = since(trace, mark).filter((e) => e.ev === 'button' && e.name === 'OURGAMES');
+    if (presses.length !== 1) fail(`one tap of a finger pressed OURGAMES ${presses.length} times`);
+    await waitFor('the catalogue\'s pictures', () => since(trace, mark).filter((e) => e.ev === 'http' && e.action === 'done' &&
+      /\/ourgames\/[a-z]+\.png$/.test(e.url)).length >= 4, 10);
+    const document = since(trace, mark).find((e) => e.ev === 'http' && e.action === 'done' && /ourgames\.json$/.test(e.url));
+    if (!document || !document.url.startsWith('file:///')) fail('the catalogue was not read from the packed content');
+    await sleep(800);
+    await shot(page, 'catalogue.png');
+    console.log('web: the catalogue came from the packed content with its pictures');
+
+    // The communication-error alert: the catalogue's document is gone.
+    await press(page, trace, 'CLOSE', { touch: true });
+    await waitFor('the catalogue closing', () => has(since(trace, mark), { ev: 'panel', name: 'ourgames', shown: false }), 5);
+    await page.evaluate(() => FS.unlink('/assets/data/content/cdn/html5-common/ourgames.json'));
+    await sleep(500);
+    mark = trace.length;
+    await press(page, trace, 'OURGAMES', { touch: true });
+    await waitFor('the communication-error alert', () => since(trace, mark).some((e) => e.ev === 'dialog' &&
+      e.message.includes('网络')), 10);
+    await sleep(600);
+    await shot(page, 'comm-error.png');
+    await press(page, trace, 'DialogPositive', { touch: true });
+    await waitFor('the alert answered by a tap', () => has(since(trace, mark), { ev: 'dialog_answer' }), 5);
+    console.log('web: the communication-error alert was drawn in the game and answered by a tap');
+
+    // Escape on HOME: the quit question in the browser's language, in the game.
+    await sleep(800);
+    mark = trace.length;
+    await page.keyboard.press('Escape');
+    await waitFor('the quit question', () => has(since(trace, mark), { ev: 'dialog' }), 5);
+    const question = since(trace, mark).find((e) => e.ev === 'dialog');
+    if (question.message !== '确定要退出游戏吗？') fail(`the quit question in the browser's language was "${question.message}"`);
+    await sleep(600);
+    await shot(page, 'quit-question.png');
+    await press(page, trace, 'DialogNegative');
+    await waitFor('the question answered', () => has(since(trace, mark), { ev: 'dialog_answer' }), 5);
+    const stayed = await page.evaluate(() => getComputedStyle(document.getElementById('goodbye')).display);
+    if (stayed !== 'none') fail('the goodbye screen showed after staying');
+
+    // Quitting: the goodbye screen over the stopped game.
+    await sleep(500);
+    mark = trace.length;
+    await page.keyboard.press('Escape');
+    await waitFor('the quit question again', () => has(since(trace, mark), { ev: 'dialog' }), 5);
+    await sleep(500);
+    await press(page, trace, 'DialogPositive');
+    let goodbye = '';
+    for (let i = 0; i < 50 && goodbye !== 'flex'; ++i) {
+      await sleep(100);
+      goodbye = await page.evaluate(() => getComputedStyle(document.getElementById('goodbye')).display);
+    }
+    if (goodbye !== 'flex') fail('no goodbye screen after quitting');
+    const frames = trace.length;
+    await sleep(500);
+    if (trace.length > frames + 2) fail('the game went on running after quitting');
+    await shot(page, 'goodbye.png');
+    // Its button plays again.
+    trace.length = 0;
+    await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), page.tap('#goodbye button')]);
+    await waitFor('HOME after playing again', () => homeShown(trace), 60);
+    console.log('web: quitting left the page on the goodbye screen, whose button plays again');
+  } finally {
+    await page.close();
+  }
+}
+
+// ?lang= wins over the browser's language.
+async function languageOverride(browser, origin) {
+  const { page, trace } = await openGame(browser, origin, { query: '&lang=ko', fake: { languages: ['ja-JP'] } });
+  try {
+    await closeBanner(page, trace);
+    await sleep(300);
+    const mark = trace.length;
+    await page.keyboard.press('Escape');
+    await waitFor('the quit question', () => has(since(trace, mark), { ev: 'dialog' }), 5);
+    const { message } = since(trace, mark).find((e) => e.ev === 'dialog');
+    if (message !== '게임을 종료하시겠습니까?') fail(`?lang=ko asked "${message}"`);
+    console.log('web: ?lang= wins over the browser\'s language');
+  } finally {
+    await page.close();
+  }
+}
+
+async function main() {
+  const server = await serve(buildDir);
+  const origin = `http://127.0.0.1:${server.address().port}`;
+  const { browser, close } = await openBrowser();
+  const started = Date.now();
+  try {
+    await touchModalQuit(browser, origin);
+    await languageOverride(browser, origin);
+    await shareScreen(browser, origin);
+    console.log(`web: page feature test passed in ${Math.round((Date.now() - started) / 1000)} s`);
+  } finally {
+    await close();
+    server.close();
+  }
+}
+
+main().catch((e) => {
+  console.error(`web: page feature test FAILED: ${e.message}`);
+  if (process.env.ZIBBO_WEB_DEBUG) for (const line of lastTrace.slice(-30)) console.error(JSON.stringify(line));
+  process.exit(1);
+});

@@ -228,6 +228,16 @@ async function shareScreen(browser, origin) {
     await waitFor('the alert answered', () => has(since(trace, mark), { ev: 'dialog_answer', message: 'SAVED!' }), 5);
     console.log(`web: SAVE downloaded ${c.downloads[0].name} (${c.downloads[0].size} bytes) and said SAVED!`);
 
+    // A browser that does not start the download: no "SAVED!".
+    await page.evaluate(() => { HTMLAnchorElement.prototype.click = () => { throw new Error('downloads blocked'); }; });
+    await sleep(500);
+    mark = trace.length;
+    await press(page, trace, 'SAVE');
+    await waitFor('the SAVE press', () => has(since(trace, mark), { ev: 'button', name: 'SAVE' }), 5);
+    await sleep(1000);
+    if (since(trace, mark).some((e) => e.ev === 'dialog' || e.ev === 'gallery_save')) fail('a download the browser refused said SAVED!');
+    console.log('web: a refused download said nothing was saved');
+
     // Analytics: the lines are in the browser's storage and survive a reload.
     await sleep(1500); // the copy to IndexedDB finishes
     const file = (files) => Object.keys(files).find((f) => f.endsWith('/analytics.jsonl'));

@@ -189,6 +189,8 @@ async function shareScreen(browser, origin) {
     await waitFor('the clipboard\'s answer', () => has(since(trace, mark), { ev: 'clipboard' }), 5);
     if (!has(since(trace, mark), { ev: 'clipboard', copied: true })) fail('the clipboard refused the text');
     await waitFor('the "Copied!" note', () => since(trace, mark).some((e) => e.ev === 'toast' && e.text.startsWith('Copied!')), 5);
+    await sleep(300);
+    await shot(page, 'copied.png');
     const copied = await page.evaluate(() => navigator.clipboard.readText());
     if (copied !== `${post.message} ${post.url}`) fail(`the clipboard holds "${copied}"`);
     console.log('web: CHATTO put the post on the clipboard and showed the note');

@@ -226,7 +226,8 @@ int GameRunner::Setup() {
     } else if (!o.recordFile.empty()) {
         // What the game is about to read from its data folder.
         header.data = SnapshotDataFolder(engine::Paths::PersistentDataPath());
-        header.dataDir = engine::Paths::PersistentDataPath();
+        std::error_code ec;
+        header.dataDir = std::filesystem::absolute(engine::Paths::PersistentDataPath(), ec).string();
     }
     engine::PrefStore::Open(engine::Paths::PersistentDataPath());
     settings.Apply();

@@ -14,10 +14,12 @@ fail() { echo "record_replay: FAIL: $*" >&2; exit 1; }
 mkdir -p "$tmp/config" "$tmp/xdg" "$tmp/runtime" && chmod 700 "$tmp/runtime"
 export XDG_CONFIG_HOME=$tmp/config XDG_DATA_HOME=$tmp/xdg XDG_RUNTIME_DIR=$tmp/runtime
 
-# The trace as a replay must repeat it: without "t", first_frame's "ms" blanked, and without the
-# screenshot events (a worker thread writes the picture; its event comes when the disk is done).
+# The trace as a replay must repeat it: without "t", first_frame's "ms" blanked, without the
+# screenshot events (a worker thread writes the picture; its event comes when the disk is done),
+# and with the data folder (the recorded one, or the replay's own) written as DATA/.
 comparable() {
-    sed -E 's/,"t":[-0-9.e+]+//; /"ev":"first_frame"/ s/"ms":[-0-9.e+]+/"ms":_/; /"ev":"screenshot"/d' "$1"
+    sed -E 's/,"t":[-0-9.e+]+//; /"ev":"first_frame"/ s/"ms":[-0-9.e+]+/"ms":_/; /"ev":"screenshot"/d' "$1" |
+        sed -E "s#file://$tmp/(data|empty)/#DATA/#g; s#file://[^\"]*/zibbo-replay-[A-Za-z0-9]{6}/#DATA/#g"
 }
 same_trace() { # recorded trace, replayed trace, what
     [ -s "$1" ] && [ -s "$2" ] || fail "$3: a trace is missing or empty"
@@ -28,7 +30,7 @@ same_trace() { # recorded trace, replayed trace, what
 }
 
 # A first run leaves saved data behind (best score, cached pictures, the leaderboard)...
-"$bin" --headless --autoplay --seed 21 --seconds 40 --data-dir "$tmp/data" --assets "$assets" >/dev/null 2>&1 ||
+"$bin" --headless --autoplay --seed 22 --seconds 40 --data-dir "$tmp/data" --assets "$assets" >/dev/null 2>&1 ||
     fail "the first run failed"
 # ...and the recorded run starts from it, with a script that asks the quit question and says no.
 cat >"$tmp/script.json" <<'EOF'
@@ -40,6 +42,7 @@ EOF
     fail "the recorded run failed: $(tail -n 5 "$tmp/rec.log")"
 grep -q '"ev":"dialog_answer"' "$tmp/recorded.jsonl" || fail "the script's quit question was not answered"
 grep -q '"ev":"landing"' "$tmp/recorded.jsonl" || fail "the bot landed no piece"
+grep -q "\"url\":\"file://$tmp/data/" "$tmp/recorded.jsonl" || fail "the recorded run used no cached picture"
 head -n 1 "$tmp/round.jsonl" | grep -q '^{"zibbo_record":1,' || fail "the record file has no header"
 head -n 1 "$tmp/round.jsonl" | grep -q '"prefs.json":' || fail "the header does not carry the saved preferences"
 before=$(cd "$tmp/data" && cat prefs.json | md5sum)

@@ -66,7 +66,11 @@ export SDL_AUDIODRIVER=dummy
 unset SDL_VIDEODRIVER
 
 trace=$work/t.jsonl
-"$game" --data-dir "$work/game" --trace "$trace" --record "$work/round.jsonl" --seed 5 --seconds 150 \
+# In the sanitizer build, the window's GL driver (a module unloaded before the leak check, so no
+# suppression can name it) leaves a few hundred bytes behind at exit: leaks are checked in the
+# replay, not here. Every other sanitizer report still fails the window run.
+ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
+    "$game" --data-dir "$work/game" --trace "$trace" --record "$work/round.jsonl" --seed 5 --seconds 150 \
     --assets "$assets" >"$work/game.log" 2>&1 &
 game_pid=$!
 

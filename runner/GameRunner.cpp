@@ -23,10 +23,13 @@
 #include "engine/sdk/GameServicesQueue.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/Files.h"
+#include "engine/storage/JsonInput.h"
 #include "engine/storage/PrefStore.h"
 #include "engine/ui/UI.h"
 #include "runner/Autoplay.h"
 #include "runner/InputScript.h"
+#include "runner/Recording.h"
+#include "services/ImageCache.h"
 #include "scenes/Scenes.h"
 #include "screens/DialogLook.h"
 
@@ -35,6 +38,7 @@
 #include <chrono>
 #include <csignal>
 #include <ctime>
+#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
@@ -85,6 +89,15 @@ struct GameRunner::Parts {
     engine::UI ui;
     bool sdl = false;
     std::int64_t frames = 0;
+    // --record: the writer and the window's pump that feeds it.
+    RecordingWriter recorder;
+    std::unique_ptr<RecordingPump> recordPump;
+    // --replay: the recording, a window of the dummy driver that reads its events, and the
+    // temporary data folder it plays in (removed at the end) when no --data-dir was given.
+    std::unique_ptr<Recording> replay;
+    std::unique_ptr<engine::Window> replayWindow;
+    std::unique_ptr<ReplayPump> replayPump;
+    std::string replayTempDir;
 };
 
 GameRunner::GameRunner(Options options) : m_options(std::move(options)), m_parts(std::make_unique<Parts>()) {}
@@ -105,15 +118,38 @@ GameRunner::~GameRunner() {
     engine::Audio::Shutdown();
     engine::DataFolder::Unlock();
     engine::Trace::CloseFile();
+    p.recorder.Close();
+    p.replayPump.reset();
+    p.replayWindow.reset();
     if (p.sdl) SDL_Quit();
+    if (!p.replayTempDir.empty()) {
+        ImageCache::WaitForWrites();
+        std::error_code ec;
+        std::filesystem::remove_all(p.replayTempDir, ec);
+    }
 }
 
 engine::App& GameRunner::GetApp() { return *m_parts->app; }
 InputScriptPlayer& GameRunner::Script() { return *m_parts->script; }
 
 int GameRunner::Setup() {
-    const Options& o = m_options;
     auto& p = *m_parts;
+    if (!m_options.replayFile.empty()) {
+        auto read = ReadRecording(m_options.replayFile);
+        if (auto* err = std::get_if<RecordingError>(&read)) return Fail(err->message);
+        p.replay = std::make_unique<Recording>(std::get<Recording>(std::move(read)));
+        if (p.replay->cutShort)
+            engine::Log::Warning("the record file " + m_options.replayFile + " ends in a cut-off line (a killed run): replaying the frames before it");
+        // The recording decides what the run is given (Options refuses these next to --replay).
+        const RecordingHeader& h = p.replay->header;
+        m_options.seed = h.seed;
+        m_options.screenW = h.screenW, m_options.screenH = h.screenH, m_options.screenGiven = true;
+        m_options.lang = h.lang;
+        m_options.autoplay = h.autoplay;
+        m_options.autoplayAccuracy = h.autoplayAccuracy;
+        m_options.autoplayRandom = h.autoplayRandom;
+    }
+    const Options& o = m_options;
     if (o.headless) {
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
@@ -130,13 +166,23 @@ int GameRunner::Setup() {
     }
 
     std::vector<InputStep> steps;
+    std::optional<nlohmann::json> scriptJson; // kept for the record file's header
     if (!o.inputFile.empty()) {
         auto text = engine::Files::ReadAll(o.inputFile);
         if (!text) return Fail("cannot read the input script " + o.inputFile);
         auto parsed = ParseInputScript(*text);
         if (auto* err = std::get_if<InputScriptError>(&parsed)) return Fail(err->message);
         steps = std::get<std::vector<InputStep>>(std::move(parsed));
+        std::string unused;
+        if (!o.recordFile.empty()) scriptJson = engine::JsonInput::Parse(*text, {kMaxInputScriptBytes, 32}, unused);
     }
+    if (p.replay && p.replay->header.script) {
+        auto parsed = ParseInputScript(p.replay->header.script->dump());
+        if (auto* err = std::get_if<InputScriptError>(&parsed)) return Fail(o.replayFile + ": " + err->message);
+        steps = std::get<std::vector<InputStep>>(std::move(parsed));
+    }
+    if (p.replay && SettingsDigest(settings) != p.replay->header.settingsDigest)
+        return Fail("the settings differ from the recorded run's: replay with the same --settings file (or the same settings.json)");
     if (!o.traceFile.empty() && !engine::Trace::OpenFile(o.traceFile))
         return Fail("cannot write the trace file " + o.traceFile);
 
@@ -147,6 +193,19 @@ int GameRunner::Setup() {
     CatchStopSignals();
 
     std::string dataDir = o.dataDir.empty() ? engine::Paths::DefaultPersistentDataPath() : o.dataDir;
+    if (p.replay) {
+        // A replay never plays in saved data of its own: it starts from the recorded files, in
+        // a new folder (or an empty --data-dir).
+        if (o.dataDir.empty()) {
+            std::string pattern = (std::filesystem::temp_directory_path() / "zibbo-replay-XXXXXX").string();
+            if (!::mkdtemp(pattern.data())) return Fail("cannot make a temporary data folder for the replay");
+            dataDir = p.replayTempDir = pattern;
+        } else {
+            std::error_code ec;
+            if (std::filesystem::exists(dataDir, ec) && !std::filesystem::is_empty(dataDir, ec))
+                return Fail("--replay needs an empty or new --data-dir (it would change the saved data in " + dataDir + ")");
+        }
+    }
     if (!engine::Paths::SetPersistentDataPath(dataDir)) return Fail("cannot use the data folder " + dataDir);
     engine::Paths::SetAssetRoot(o.assetDir.empty() ? engine::Paths::DefaultAssetRoot() : o.assetDir);
     if (!engine::Files::IsDirectory(engine::Paths::AssetRoot() + "/data"))
@@ -159,12 +218,36 @@ int GameRunner::Setup() {
                              " is in use by another game: this run reads it and saves nothing");
         engine::Trace::Emit("data_read_only", {{"path", engine::Paths::PersistentDataPath()}});
     }
+    RecordingHeader header;
+    if (p.replay) {
+        for (const auto& [name, bytes] : p.replay->header.data)
+            if (!engine::Files::WriteAtomic(std::filesystem::path(engine::Paths::PersistentDataPath()) / name, bytes))
+                return Fail("cannot write the recorded " + name + " into the data folder " + engine::Paths::PersistentDataPath());
+    } else if (!o.recordFile.empty()) {
+        // What the game is about to read from its data folder.
+        header.data = SnapshotDataFolder(engine::Paths::PersistentDataPath());
+        std::error_code ec;
+        header.dataDir = std::filesystem::absolute(engine::Paths::PersistentDataPath(), ec).string();
+    }
     engine::PrefStore::Open(engine::Paths::PersistentDataPath());
     settings.Apply();
 
-    engine::Random::Seed(o.seed ? *o.seed : (o.headless ? 1u : static_cast<std::uint32_t>(std::time(nullptr))));
+    const std::uint32_t seed = o.seed ? *o.seed : (o.headless ? 1u : static_cast<std::uint32_t>(std::time(nullptr)));
+    engine::Random::Seed(seed);
     if (!o.lang.empty()) engine::Language::SetOverride(o.lang);
     engine::Screen::SetDeviceSize(o.screenW, o.screenH);
+    if (!o.recordFile.empty()) {
+        header.seed = seed;
+        header.screenW = o.screenW, header.screenH = o.screenH;
+        header.lang = CurrentLanguageCode();
+        header.autoplay = o.autoplay;
+        header.autoplayAccuracy = o.autoplayAccuracy;
+        header.autoplayRandom = o.autoplayRandom;
+        header.script = scriptJson;
+        header.settingsDigest = SettingsDigest(settings);
+        std::string error;
+        if (!p.recorder.Open(o.recordFile, header, error)) return Fail(error);
+    }
 
     p.app = std::make_unique<engine::App>();
     engine::App& app = *p.app;
@@ -172,8 +255,16 @@ int GameRunner::Setup() {
                             : (o.render ? engine::RendererKind::Software : engine::RendererKind::None);
     p.renderer = engine::Renderer::Create(kind, o.screenW, o.screenH);
     if (!p.renderer) return Fail("cannot open the game's window");
-    if (kind == engine::RendererKind::Window && p.renderer->GetWindow()) {
+    if (kind == engine::RendererKind::Window && p.renderer->GetWindow() && p.recorder.IsOpen()) {
+        p.recordPump = std::make_unique<RecordingPump>(*p.renderer->GetWindow(), p.recorder);
+        app.AddSystem(*p.recordPump);
+    } else if (kind == engine::RendererKind::Window && p.renderer->GetWindow()) {
         app.AddSystem(*p.renderer->GetWindow());
+    } else if (p.replay) {
+        p.replayWindow = engine::Window::Open("Zibbo Stack replay", o.screenW, o.screenH);
+        if (!p.replayWindow) return Fail("cannot open the dummy video driver's window the replay reads its events with");
+        p.replayPump = std::make_unique<ReplayPump>(*p.replayWindow, *p.replay);
+        app.AddSystem(*p.replayPump);
     } else {
         p.headlessInput = std::make_unique<HeadlessInput>();
         app.AddSystem(*p.headlessInput);
@@ -206,6 +297,7 @@ bool GameRunner::Finished() const {
     const auto& p = *m_parts;
     if (!p.app || p.app->QuitRequested()) return true;
     if (m_options.frames && p.frames >= *m_options.frames) return true;
+    if (p.replay && p.frames >= static_cast<std::int64_t>(p.replay->frames.size())) return true;
     if (m_options.seconds && engine::Time::UnscaledTime() + 1e-9 >= *m_options.seconds) return true;
     return false;
 }
@@ -216,6 +308,7 @@ const auto kProcessStart = std::chrono::steady_clock::now();
 } // namespace
 
 void GameRunner::Frame(float dt) {
+    m_parts->recorder.Frame(dt);
     m_parts->app->Frame(dt);
     if (!m_options.headless) engine::Audio::Poll();
     if (++m_parts->frames == 1) {
@@ -224,12 +317,19 @@ void GameRunner::Frame(float dt) {
     }
 }
 
-void GameRunner::Step() { Frame(m_options.dt); }
+void GameRunner::Step() {
+    const auto& p = *m_parts;
+    if (p.replay && p.frames < static_cast<std::int64_t>(p.replay->frames.size()))
+        Frame(p.replay->frames[static_cast<std::size_t>(p.frames)].dt);
+    else
+        Frame(m_options.dt);
+}
 
 int GameRunner::Run() {
     const auto stopOnSignal = [this] {
         if (!g_stopSignal || m_parts->app->QuitRequested()) return;
         engine::Log::Info(g_stopSignal == SIGINT ? "interrupted (SIGINT): quitting" : "asked to end (SIGTERM): quitting");
+        m_parts->recorder.Stop();
         m_parts->app->Quit();
     };
     if (m_options.headless) {
@@ -237,6 +337,8 @@ int GameRunner::Run() {
             stopOnSignal();
             Step();
         }
+        // The recorded run was asked to end after its last frame.
+        if (m_parts->replay && m_parts->replay->stopAtEnd) m_parts->app->Quit();
         return 0;
     }
     engine::RunFrameLoop([this, stopOnSignal](float dt) {

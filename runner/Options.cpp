@@ -1,5 +1,6 @@
 #include "runner/Options.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -56,6 +57,8 @@ std::string UsageText() {
            "  --lang CODE           system language (en, ko, ja, zh-Hant, zh-Hans, de, ...)\n"
            "  --input FILE          scripted input (JSON array of steps)\n"
            "  --trace FILE          write the event trace (JSON lines)\n"
+           "  --record FILE         record the run (seed, frame times, window input) to FILE\n"
+           "  --replay FILE         play a recorded run headless, frame for frame\n"
            "  --assets DIR          asset folder (default: assets next to the executable)\n"
            "  --help                this text\n";
 }
@@ -68,6 +71,8 @@ std::variant<Options, OptionsError> ParseOptions(const std::vector<std::string>&
         {"--settings", [&](const std::string& v) { o.settingsFile = v; return !v.empty(); }},
         {"--input", [&](const std::string& v) { o.inputFile = v; return !v.empty(); }},
         {"--trace", [&](const std::string& v) { o.traceFile = v; return !v.empty(); }},
+        {"--record", [&](const std::string& v) { o.recordFile = v; return !v.empty(); }},
+        {"--replay", [&](const std::string& v) { o.replayFile = v; return !v.empty(); }},
         {"--lang", [&](const std::string& v) { o.lang = v; return !v.empty(); }},
         {"--assets", [&](const std::string& v) { o.assetDir = v; return !v.empty(); }},
         {"--seed", [&](const std::string& v) { std::uint32_t s; return ParseNumber(v, s) && (o.seed = s, true); }},
@@ -77,6 +82,7 @@ std::variant<Options, OptionsError> ParseOptions(const std::vector<std::string>&
         {"--dt", [&](const std::string& v) { float d; return ParseNumber(v, d) && d >= 0.001f && d <= 0.1f && (o.dt = d, true); }},
         {"--screen", [&](const std::string& v) { return ParseScreen(v, o.screenW, o.screenH) && (o.screenGiven = true); }},
     };
+    std::vector<std::string> seen;
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string arg = args[i];
         std::string value;
@@ -86,6 +92,7 @@ std::variant<Options, OptionsError> ParseOptions(const std::vector<std::string>&
             arg = arg.substr(0, eq);
             hasInlineValue = true;
         }
+        seen.push_back(arg);
         if (arg == "--headless" && !hasInlineValue) o.headless = true;
         else if (arg == "--render" && !hasInlineValue) o.render = true;
         else if (arg == "--help" || arg == "-h") o.help = true;
@@ -110,5 +117,13 @@ std::variant<Options, OptionsError> ParseOptions(const std::vector<std::string>&
         }
     }
     if (o.frames && o.seconds) return OptionsError{"--frames and --seconds cannot be used together"};
+    if (!o.replayFile.empty()) {
+        // A replay plays what the recording says: these would make it another run.
+        for (const char* fixed : {"--record", "--seed", "--screen", "--lang", "--autoplay", "--input", "--frames",
+                                  "--seconds", "--dt"})
+            if (std::find(seen.begin(), seen.end(), fixed) != seen.end())
+                return OptionsError{std::string(fixed) + " cannot be used with --replay: the recording decides it"};
+        o.headless = true;
+    }
     return o;
 }

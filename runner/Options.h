@@ -16,6 +16,8 @@ struct Options {
     std::string settingsFile;
     std::string inputFile;
     std::string traceFile;
+    std::string recordFile; // --record: write the seed, frame times and window input here
+    std::string replayFile; // --replay: play a recorded run headless
     std::string lang;      // system language override (en, ko, ja, zh-Hant, zh-Hans, de, ...)
     std::string assetDir;  // empty = "assets" next to the executable
     std::optional<std::uint32_t> seed;

@@ -4,7 +4,7 @@
 
 #include "engine/platform/Paths.h"
 #include "engine/platform/SystemLanguage.h"
-#include "engine/storage/TempFolder.h"
+#include "support/TestTempFolder.h"
 #include "engine/ui/FontLibrary.h"
 #include "engine/ui/TextRaster.h"
 
@@ -13,6 +13,8 @@
 
 #include <array>
 #include <string>
+
+using testkit::TempFolder;
 
 namespace {
 

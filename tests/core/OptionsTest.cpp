@@ -27,6 +27,17 @@ TEST(Options, ParsesEveryOption) {
     EXPECT_TRUE(std::get<Options>(random).autoplay && std::get<Options>(random).autoplayRandom);
 }
 
+TEST(Options, ReplayIsHeadlessAndRecordGoesWithAnyRun) {
+    auto replay = ParseOptions({"--replay", "r.jsonl", "--trace", "t.jsonl", "--render", "--data-dir", "d"});
+    ASSERT_TRUE(std::holds_alternative<Options>(replay));
+    EXPECT_EQ(std::get<Options>(replay).replayFile, "r.jsonl");
+    EXPECT_TRUE(std::get<Options>(replay).headless);
+    auto record = ParseOptions({"--record=r.jsonl", "--seed", "4", "--autoplay"});
+    ASSERT_TRUE(std::holds_alternative<Options>(record));
+    EXPECT_EQ(std::get<Options>(record).recordFile, "r.jsonl");
+    EXPECT_FALSE(std::get<Options>(record).headless);
+}
+
 TEST(Options, RejectsMalformedWithAClearMessage) {
     struct Case {
         std::vector<std::string> args;
@@ -42,6 +53,11 @@ TEST(Options, RejectsMalformedWithAClearMessage) {
         {{"--dt", "1e-45"}, "--dt"}, {{"--dt", "1e-30"}, "--dt"}, {{"--dt", "0.0009"}, "--dt"},
         {{"--dt", "0.11"}, "--dt"}, {{"--dt", "nan"}, "--dt"}, {{"--autoplay=nan"}, "--autoplay"},
         {{"--autoplay=-nan"}, "--autoplay"},
+        // A replay plays what its recording says.
+        {{"--replay", "r.jsonl", "--seed", "3"}, "--seed"}, {{"--replay", "r.jsonl", "--autoplay"}, "--autoplay"},
+        {{"--input", "i.json", "--replay", "r.jsonl"}, "--input"}, {{"--replay", "r", "--record", "s"}, "--record"},
+        {{"--replay", "r", "--frames", "9"}, "--frames"}, {{"--replay", "r", "--dt=0.02"}, "--dt"},
+        {{"--record"}, "needs a value"},
     };
     for (const Case& c : cases) {
         auto r = ParseOptions(c.args);

@@ -5,7 +5,7 @@
 #include "core/GameEnums.h"
 #include "engine/core/Trace.h"
 #include "engine/storage/PrefStore.h"
-#include "engine/storage/TempFolder.h"
+#include "support/TestTempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -44,5 +44,5 @@ protected:
         ASSERT_TRUE(store.Save());
     }
 
-    TempFolder dir;
+    testkit::TempFolder dir;
 };

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+using testkit::TempFolder;
+
 namespace {
 
 // MD5 77bad68c49f4f898358e93a37a19e8e9 and 2e0f63905ca2ec579b9f8046ffecb51f, decoded as UTF-8.

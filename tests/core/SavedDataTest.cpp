@@ -8,6 +8,9 @@
 
 #include <vector>
 
+using testkit::DiskFull;
+using testkit::TempFolder;
+
 TEST_F(SavedDataTest, FirstRunStoresTheDefaults) {
     GameData game;
     EXPECT_EQ(game.GetValue(GameDataKey::SETTING_SOUND), "1");

@@ -11,7 +11,7 @@
 #include "engine/sdk/AdNetwork.h"
 #include "engine/sdk/AdNetworkFake.h"
 #include "engine/sdk/HouseAdView.h"
-#include "engine/storage/TempFolder.h"
+#include "support/TestTempFolder.h"
 #include "play/PlayScene.h"
 #include "play/Player.h"
 #include "runner/Autoplay.h"
@@ -22,6 +22,8 @@
 
 #include <cmath>
 #include <fstream>
+
+using testkit::TempFolder;
 
 using nlohmann::json;
 

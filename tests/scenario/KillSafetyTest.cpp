@@ -6,7 +6,7 @@
 #include "core/EncryptPlayerPrefs.h"
 #include "core/NumberText.h"
 #include "engine/storage/PrefStore.h"
-#include "engine/storage/TempFolder.h"
+#include "support/TestTempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +24,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+using testkit::TempFolder;
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "engine/sdk/SharePlugin.h"
 #include "engine/sdk/SharePluginDesktop.h"
 #include "engine/sdk/SharePluginFake.h"
-#include "engine/storage/TempFolder.h"
+#include "support/TestTempFolder.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "screens/PopupCurve.h"
@@ -18,6 +18,8 @@
 
 #include <SDL_clipboard.h>
 #include <SDL_image.h>
+
+using testkit::TempFolder;
 
 using nlohmann::json;
 

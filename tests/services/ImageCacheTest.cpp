@@ -1,7 +1,7 @@
 // The picture cache and the content documents take outside input: which names may become files
 // in the data folder, how pictures are written there, and which documents count as read.
 #include "engine/platform/Paths.h"
-#include "engine/storage/TempFolder.h"
+#include "support/TestTempFolder.h"
 #include "services/ContentJson.h"
 #include "services/ImageCache.h"
 
@@ -11,6 +11,8 @@
 
 #include <filesystem>
 #include <fstream>
+
+using testkit::TempFolder;
 
 namespace fs = std::filesystem;
 

@@ -12,7 +12,7 @@
 #include "engine/sdk/GameServicesLocal.h"
 #include "engine/sdk/GameServicesQueue.h"
 #include "engine/storage/Files.h"
-#include "engine/storage/TempFolder.h"
+#include "support/TestTempFolder.h"
 #include "services/LeaderboardIds.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +22,10 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+using testkit::DiskFull;
+using testkit::StderrCapture;
+using testkit::TempFolder;
 
 using engine::GameServicesFake;
 using engine::GameServicesLocal;

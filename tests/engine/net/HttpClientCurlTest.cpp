@@ -2,7 +2,7 @@
 // test, and against file:// URLs. Transfers are real, so the tests poll until the request is
 // done, bounded by a generous limit; what they check never depends on how long that took.
 #include "engine/net/HttpClientCurl.h"
-#include "../storage/TempFolder.h"
+#include "support/TestTempFolder.h"
 #include "engine/core/Trace.h"
 #include "engine/net/Url.h"
 #include "engine/render/Renderer.h"
@@ -14,6 +14,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <thread>
+
+using testkit::TempFolder;
 
 namespace {
 
@@ -362,3 +364,4 @@ TEST_F(HttpsTest, AbortAndCancelStopRunningTransfers) {
     orphan->Abort();
 }
 #endif
+

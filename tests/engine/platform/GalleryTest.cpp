@@ -1,7 +1,7 @@
 // The gallery folder rules (configured, XDG pictures folder, ~/Pictures; the phone's album rule)
 // and the atomic PNG write.
 #include "engine/platform/Gallery.h"
-#include "engine/storage/TempFolder.h"
+#include "support/TestTempFolder.h"
 
 #include <SDL_image.h>
 
@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+
+using testkit::TempFolder;
 
 using engine::Gallery;
 

@@ -1,13 +1,15 @@
 // The desktop analytics SDK: JSON lines in its file, nothing written before collection is on,
 // what came before written once it is, and a file that cannot be written leaves collection off.
 #include "engine/sdk/AnalyticsDesktop.h"
-#include "../storage/TempFolder.h"
+#include "support/TestTempFolder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <atomic>
 #include <sstream>
+
+using testkit::TempFolder;
 
 namespace {
 

@@ -1,10 +1,13 @@
 #include "engine/storage/Files.h"
 
-#include "engine/storage/TempFolder.h"
+#include "support/TestTempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+
+using testkit::DiskFull;
+using testkit::TempFolder;
 
 using engine::Files;
 

@@ -1,11 +1,15 @@
 #include "engine/storage/PrefStore.h"
 
 #include "engine/storage/Files.h"
-#include "engine/storage/TempFolder.h"
+#include "support/TestTempFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+
+using testkit::DiskFull;
+using testkit::StderrCapture;
+using testkit::TempFolder;
 
 using engine::PrefStore;
 

@@ -1,6 +1,7 @@
 #pragma once
-// A fresh, empty folder under the system's temporary folder, removed with everything in it at the
-// end of the scope. Shared by the storage and saved-data tests.
+// Test helpers for code that writes files: a fresh, empty folder under the system's temporary
+// folder, removed with everything in it at the end of the scope; a full disk; a capture of
+// standard error. Shared by the storage, saved-data, service and scenario tests.
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -16,6 +17,8 @@
 #include <string>
 #include <vector>
 #include <algorithm>
+
+namespace testkit {
 
 // While it lives, no file of this process can grow past `bytes`: writes fail with EFBIG as they
 // would on a full disk (SIGXFSZ is ignored meanwhile).
@@ -120,3 +123,5 @@ public:
 private:
     std::filesystem::path m_path;
 };
+
+} // namespace testkit

@@ -1,0 +1,208 @@
+#!/usr/bin/env bash
+# A round played in a real window (a private X server, Xvfb) with a real pointer and keyboard is
+# recorded with --record; --replay then plays the record file headless, and its trace must equal
+# the window's in every event and field except "t" and first_frame's "ms" (wall-clock start-up),
+# with the screenshot events left out (the window draws and writes the round's picture on a worker
+# thread; the replay draws nothing). The round: the home banner is closed, Escape asks the quit
+# question and "no" is clicked, START is clicked, a few pieces are dropped by clicks, then the game
+# is ended by SIGTERM between frames, as the record file notes. Waits are on trace events, with
+# time limits; positions come from the trace's "button_rect".
+#   $1 = the zibbo executable, $2 = the asset folder.
+set -u
+
+game=${1:?usage: window_record.sh ZIBBO ASSETS}
+assets=${2:?usage: window_record.sh ZIBBO ASSETS}
+
+fail() {
+    echo "window_record: FAIL: $*" >&2
+    if [ -n "${work:-}" ] && [ -f "$work/t.jsonl" ]; then
+        echo "--- last trace lines:" >&2
+        tail -n 15 "$work/t.jsonl" >&2
+    fi
+    exit 1
+}
+
+for tool in Xvfb xdpyinfo xdotool; do
+    command -v "$tool" >/dev/null 2>&1 || fail "$tool is not installed"
+done
+[ -x "$game" ] || fail "no executable at $game"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/zibbo-winrec.XXXXXX") || fail "no temporary folder"
+xvfb_pid=""
+game_pid=""
+cleanup() {
+    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A free display: no socket and no lock file of another server.
+display=""
+for n in $(seq 97 120); do
+    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
+        Xvfb ":$n" -screen 0 1280x1400x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+        xvfb_pid=$!
+        for _ in $(seq 1 50); do
+            if xdpyinfo -display ":$n" >/dev/null 2>&1; then display=":$n"; break; fi
+            kill -0 "$xvfb_pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        [ -n "$display" ] && break
+        kill "$xvfb_pid" 2>/dev/null
+        wait "$xvfb_pid" 2>/dev/null
+        xvfb_pid=""
+    fi
+done
+[ -n "$display" ] || fail "no X server could be started on :97 to :120"
+export DISPLAY=$display
+
+# Nothing of the run lands in the home folder; no sound card is needed.
+mkdir -p "$work/config" "$work/data" "$work/runtime" "$work/game"
+chmod 700 "$work/runtime"
+export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_RUNTIME_DIR=$work/runtime
+export SDL_AUDIODRIVER=dummy
+unset SDL_VIDEODRIVER
+
+trace=$work/t.jsonl
+# In the sanitizer build, the window's GL driver (a module unloaded before the leak check, so no
+# suppression can name it) leaves a few hundred bytes behind at exit: leaks are checked in the
+# replay, not here. Every other sanitizer report still fails the window run.
+ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
+    "$game" --data-dir "$work/game" --trace "$trace" --record "$work/round.jsonl" --seed 5 --seconds 150 \
+    --assets "$assets" >"$work/game.log" 2>&1 &
+game_pid=$!
+
+# Waits up to $2 seconds for a trace line containing every fragment given after it, among the
+# lines after line $from (0: the whole trace); sets $line to the line number of the first match.
+from=0
+line=0
+wait_for() {
+    local what=$1 limit=$2
+    shift 2
+    local end=$((SECONDS + limit))
+    while [ "$SECONDS" -le "$end" ]; do
+        if [ -f "$trace" ]; then
+            local lines
+            lines=$(grep -n '' "$trace" | tail -n +$((from + 1)))
+            for fragment in "$@"; do lines=$(grep -F -- "$fragment" <<<"$lines"); done
+            if [ -n "$lines" ]; then
+                line=$(head -n 1 <<<"$lines" | cut -d: -f1)
+                return 0
+            fi
+        fi
+        kill -0 "$game_pid" 2>/dev/null || fail "the game ended before $what (see below)$(echo; tail -n 20 "$work/game.log")"
+        sleep 0.1
+    done
+    [ -n "${soft:-}" ] && return 1
+    fail "no $what within $limit s"
+}
+count() { grep -cF -- "$1" "$trace"; }
+# A JSON number field of a trace line.
+field() { sed -E "s/.*\"$2\":(-?[0-9.]+).*/\1/" <<<"$1"; }
+
+wait_for "home screen" 30 '"ev":"PlayState"' '"value":"HOME"'
+
+window=""
+for _ in $(seq 1 50); do
+    window=$(xdotool search --onlyvisible --name "Zibbo Stack" 2>/dev/null | head -n 1)
+    [ -n "$window" ] || window=$(xdotool search --onlyvisible --pid "$game_pid" 2>/dev/null | head -n 1)
+    [ -n "$window" ] && break
+    sleep 0.1
+done
+[ -n "$window" ] || fail "the game's window was not found"
+eval "$(xdotool getwindowgeometry --shell "$window")" # WIDTH HEIGHT X Y
+[ "${WIDTH:-0}" -gt 0 ] && [ "${HEIGHT:-0}" -gt 0 ] || fail "the window has no size"
+
+# The render resolution the game chose; the window shows it scaled to fit, letterboxed.
+res=$(grep -F '"ev":"resolution"' "$trace" | tail -n 1)
+rw=$(field "$res" w)
+rh=$(field "$res" h)
+[ -n "$rw" ] && [ -n "$rh" ] || fail "no resolution in the trace"
+
+# Window pixel of a render pixel.
+to_window() {
+    awk -v W="$WIDTH" -v H="$HEIGHT" -v rw="$rw" -v rh="$rh" -v px="$1" -v py="$2" 'BEGIN {
+        s = W / rw; if (H / rh < s) s = H / rh
+        printf "%d %d\n", (W - rw * s) / 2 + px * s, (H - rh * s) / 2 + py * s }'
+}
+# Clicks the button NAME where the trace last said it came to rest, after line $from.
+click() {
+    wait_for "$1 at rest" 10 '"ev":"button_rect"' "\"name\":\"$1\""
+    local rect x y
+    rect=$(grep -F '"ev":"button_rect"' "$trace" | grep -F "\"name\":\"$1\"" | tail -n 1)
+    read -r x y < <(to_window "$(field "$rect" x)" "$(field "$rect" y)")
+    xdotool mousemove --window "$window" "$x" "$y" click 1
+    clicked_at="$x,$y"
+}
+
+wait_for "the play scene's fade-in" 10 '"phase":"in_end"'
+from=$line
+wait_for "the play scene's fade-in" 10 '"phase":"in_end"'
+from=$line
+
+wait_for "the home banner" 10 '"ev":"panel"' '"name":"banner"' '"shown":true'
+from=$line
+click CLOSE
+wait_for "the banner closing" 5 '"ev":"panel"' '"name":"banner"' '"shown":false'
+from=$line
+
+xdotool key --window "$window" Escape
+wait_for "quit question" 5 '"ev":"dialog"' '"buttons":["Yes","no"]'
+from=$line
+click DialogNegative
+wait_for "answer to the quit question" 5 '"ev":"dialog_answer"' '"button":"no"'
+from=$line
+
+from=0 # START came to rest as the home screen appeared
+click START
+wait_for "START press" 5 '"ev":"button"' '"name":"START"'
+wait_for "round start" 5 '"ev":"PlayState"' '"value":"PLAY"'
+from=$line
+
+# A few clicks over the stack; each waits for the next piece (or the end of the round).
+read -r fx fy < <(to_window "$((rw / 2))" "$((rh * 55 / 100))")
+for _ in $(seq 1 6); do
+    [ "$(count '"value":"GAMEOVER"')" -gt 0 ] && break
+    made=$(count '"ev":"piece_made"')
+    xdotool mousemove --window "$window" "$fx" "$fy" click 1
+    for _ in $(seq 1 12); do
+        [ "$(count '"ev":"piece_made"')" -gt "$made" ] && break
+        [ "$(count '"value":"GAMEOVER"')" -gt 0 ] && break
+        sleep 0.1
+    done
+done
+grep -qF '"ev":"piece_released"' "$trace" || fail "no piece was released by the clicks"
+
+# SIGTERM ends the game as closing its window does, between two frames.
+kill -TERM "$game_pid"
+for _ in $(seq 1 100); do
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$game_pid" 2>/dev/null && fail "the game did not end on SIGTERM"
+wait "$game_pid"
+code=$?
+game_pid=""
+[ "$code" -eq 0 ] || fail "the window run ended with $code: $(tail -n 5 "$work/game.log")"
+
+record=$work/round.jsonl
+head -n 1 "$record" | grep -q '^{"zibbo_record":1,' || fail "the record file has no header"
+grep -q '"in":"mouse_down"' "$record" || fail "no click was recorded"
+grep -q '"in":"key_down"' "$record" || fail "the Escape key was not recorded"
+tail -n 1 "$record" | grep -qF '{"stop":"signal"}' || fail "the record file does not end with the signal's stop"
+
+unset DISPLAY
+"$game" --replay "$record" --trace "$work/replayed.jsonl" --assets "$assets" >"$work/replay.log" 2>&1 ||
+    fail "the replay failed: $(tail -n 5 "$work/replay.log")"
+comparable() {
+    sed -E 's/,"t":[-0-9.e+]+//; /"ev":"first_frame"/ s/"ms":[-0-9.e+]+/"ms":_/; /"ev":"screenshot"/d' "$1"
+}
+if ! diff <(comparable "$trace") <(comparable "$work/replayed.jsonl") >"$work/diff.txt"; then
+    head -n 20 "$work/diff.txt" >&2
+    fail "the replay's trace differs from the window's"
+fi
+frames=$(grep -c '^{"dt":' "$record")
+echo "window_record: ok ($frames frames, $(grep -c '"in":' "$record") window events, $(wc -l <"$trace") trace lines replayed alike)"
+exit 0

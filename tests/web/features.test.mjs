@@ -361,6 +361,8 @@ async function touchModalQuit(browser, origin) {
       goodbye = await page.evaluate(() => getComputedStyle(document.getElementById('goodbye')).display);
     }
     if (goodbye !== 'flex') fail('no goodbye screen after quitting');
+    const words = await page.evaluate(() => [document.getElementById('goodbye').lang, document.getElementById('goodbye-again').textContent]);
+    if (words[0] !== 'zh-Hans' || words[1] !== '再玩一次') fail(`the goodbye screen was not in the browser's language: ${words}`);
     const frames = trace.length;
     await sleep(500);
     if (trace.length > frames + 2) fail('the game went on running after quitting');

@@ -25,6 +25,8 @@
 #include "engine/storage/Files.h"
 #include "engine/storage/JsonInput.h"
 #include "engine/storage/PrefStore.h"
+#include "engine/ui/FontLibrary.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UI.h"
 #include "runner/Autoplay.h"
 #include "runner/InputScript.h"
@@ -235,6 +237,9 @@ int GameRunner::Setup() {
     const std::uint32_t seed = o.seed ? *o.seed : (o.headless ? 1u : static_cast<std::uint32_t>(std::time(nullptr)));
     engine::Random::Seed(seed);
     if (!o.lang.empty()) engine::Language::SetOverride(o.lang);
+    // Shared Han characters take the shapes of the game's language (a Chinese player sees Chinese
+    // forms, not Japanese ones) in every text that names no language of its own.
+    engine::Text::SetDefaultLanguageHint(engine::FontLibrary::HintFor(engine::Language::System()));
     engine::Screen::SetDeviceSize(o.screenW, o.screenH);
     if (!o.recordFile.empty()) {
         header.seed = seed;

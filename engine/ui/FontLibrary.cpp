@@ -154,6 +154,17 @@ LanguageHint FontLibrary::HintFromCode(std::string_view code) {
     return LanguageHint::None;
 }
 
+LanguageHint FontLibrary::HintFor(SystemLanguage language) {
+    switch (language) {
+    case SystemLanguage::Korean: return LanguageHint::Korean;
+    case SystemLanguage::Japanese: return LanguageHint::Japanese;
+    case SystemLanguage::Chinese:
+    case SystemLanguage::ChineseSimplified: return LanguageHint::ChineseSimplified;
+    case SystemLanguage::ChineseTraditional: return LanguageHint::ChineseTraditional;
+    default: return LanguageHint::None;
+    }
+}
+
 TTF_Font* FontLibrary::Get(FontFace face, bool bold, int pixelSize, int outline) {
     State& s = S();
     auto key = std::make_tuple(static_cast<int>(face), bold, pixelSize, outline);

@@ -3,6 +3,8 @@
 // start-up): Latin from DejaVu Sans (Bold for titles), Korean, Japanese and Chinese from the
 // Noto Sans CJK collection. Each character takes the first face of its order that has a glyph for
 // it, so mixed text never shows empty boxes. Main thread only.
+#include "engine/platform/SystemLanguage.h"
+
 #include <string_view>
 
 typedef struct _TTF_Font TTF_Font;
@@ -19,6 +21,9 @@ class FontLibrary {
 public:
     // "ko", "ja", "zh-Hans" (or zh-CN, zh), "zh-Hant" (or zh-TW, zh-HK); anything else is None.
     static LanguageHint HintFromCode(std::string_view code);
+    // The glyph forms of a language: Korean, Japanese, simplified Chinese (also plain Chinese)
+    // and traditional Chinese; None for every other.
+    static LanguageHint HintFor(SystemLanguage language);
 
     // The face at `pixelSize` pixels per em (outline > 0: the glyph outlines that many pixels
     // wide), cached; null when the face is not installed (logged once).

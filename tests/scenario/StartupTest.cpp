@@ -1,6 +1,8 @@
 // The whole start as a tester sees it in the trace: Boot, the logo, the play scene, HOME.
 #include "support/GameHarness.h"
 
+#include "engine/ui/Text.h"
+
 #include <gtest/gtest.h>
 
 using nlohmann::json;
@@ -71,5 +73,24 @@ TEST(Startup, ResolutionFollowsTheScreen) {
         ASSERT_FALSE(res.empty());
         EXPECT_EQ(res.back()["w"], c.rw) << c.w << "x" << c.h;
         EXPECT_EQ(res.back()["h"], c.rh) << c.w << "x" << c.h;
+    }
+}
+
+// Han characters shared by Chinese and Japanese are drawn in the forms of the game's language.
+TEST(Startup, TextsTakeTheGlyphFormsOfTheGamesLanguage) {
+    struct Case {
+        const char* lang;
+        engine::LanguageHint hint;
+    };
+    const Case cases[] = {
+        {"zh-Hans", engine::LanguageHint::ChineseSimplified},
+        {"zh-Hant", engine::LanguageHint::ChineseTraditional},
+        {"ja", engine::LanguageHint::Japanese},
+        {"ko", engine::LanguageHint::Korean},
+        {"en", engine::LanguageHint::None},
+    };
+    for (const Case& c : cases) {
+        GameHarness game([&](Options& o) { o.lang = c.lang; });
+        EXPECT_EQ(engine::Text::DefaultLanguageHint(), c.hint) << c.lang;
     }
 }

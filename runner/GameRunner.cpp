@@ -145,6 +145,8 @@ int GameRunner::Setup() {
     p.sdl = true;
     // After SDL_Init, which installs handlers of its own for these.
     CatchStopSignals();
+    // The run's state (folders, screen, clock) lives in the App: it comes first.
+    p.app = std::make_unique<engine::App>();
 
     std::string dataDir = o.dataDir.empty() ? engine::Paths::DefaultPersistentDataPath() : o.dataDir;
     if (!engine::Paths::SetPersistentDataPath(dataDir)) return Fail("cannot use the data folder " + dataDir);
@@ -166,7 +168,6 @@ int GameRunner::Setup() {
     if (!o.lang.empty()) engine::Language::SetOverride(o.lang);
     engine::Screen::SetDeviceSize(o.screenW, o.screenH);
 
-    p.app = std::make_unique<engine::App>();
     engine::App& app = *p.app;
     auto kind = !o.headless ? engine::RendererKind::Window
                             : (o.render ? engine::RendererKind::Software : engine::RendererKind::None);

@@ -94,7 +94,6 @@ public:
         renderer.reset();
         Trace::Reset();
         Input::Reset();
-        Screen::SetResolution(640, 1136, false);
     }
 
     // A sprite object made from a picture of ppu 200 (our art's density).

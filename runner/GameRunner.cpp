@@ -82,7 +82,6 @@ struct GameRunner::Parts {
     std::unique_ptr<Autoplay> autoplay;
     std::unique_ptr<engine::PhysicsWorld> physics;
     std::unique_ptr<engine::Renderer> renderer;
-    engine::UI ui;
     bool sdl = false;
     std::int64_t frames = 0;
 };
@@ -185,7 +184,7 @@ int GameRunner::Setup() {
         p.autoplay = std::make_unique<Autoplay>(o.autoplayAccuracy, o.autoplayRandom ? Autoplay::Mode::RANDOM : Autoplay::Mode::AIM);
         app.AddSystem(*p.autoplay);
     }
-    app.AddSystem(p.ui);
+    app.AddSystem(engine::UI::Instance());
     p.physics = std::make_unique<engine::PhysicsWorld>();
     app.AddSystem(*p.physics);
     engine::Dialogs::Init(o.headless);

@@ -73,7 +73,7 @@ public:
         const std::size_t id = SlotId<T>();
         if (id >= m_slots.size()) m_slots.resize(id + 1);
         std::shared_ptr<void>& slot = m_slots[id];
-        if (!slot) slot = std::make_shared<T>();
+        if (!slot) slot = std::shared_ptr<T>(new T()); // T may keep its constructor for App alone
         return *static_cast<T*>(slot.get());
     }
 

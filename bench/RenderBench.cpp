@@ -34,8 +34,8 @@ SpritePtr PieceSprite() {
 
 void DrawFrame(benchmark::State& state, RendererKind kind) {
     Log::SetQuiet(true);
-    Screen::SetResolution(640, 1136, false);
     App app;
+    Screen::SetResolution(640, 1136, false);
     auto renderer = Renderer::Create(kind, 640, 1136);
     GameObject::Create("Main Camera").AddComponent<Camera>();
     SpritePtr piece = PieceSprite();

@@ -88,7 +88,6 @@ struct GameRunner::Parts {
     std::unique_ptr<Autoplay> autoplay;
     std::unique_ptr<engine::PhysicsWorld> physics;
     std::unique_ptr<engine::Renderer> renderer;
-    engine::UI ui;
     bool sdl = false;
     std::int64_t frames = 0;
     // --record: the writer and the window's pump that feeds it.
@@ -193,6 +192,8 @@ int GameRunner::Setup() {
     p.sdl = true;
     // After SDL_Init, which installs handlers of its own for these.
     CatchStopSignals();
+    // The run's state (folders, screen, clock) lives in the App: it comes first.
+    p.app = std::make_unique<engine::App>();
 
     std::string dataDir = o.dataDir.empty() ? engine::Paths::DefaultPersistentDataPath() : o.dataDir;
     if (p.replay) {
@@ -254,7 +255,6 @@ int GameRunner::Setup() {
         if (!p.recorder.Open(o.recordFile, header, error)) return Fail(error);
     }
 
-    p.app = std::make_unique<engine::App>();
     engine::App& app = *p.app;
     auto kind = !o.headless ? engine::RendererKind::Window
                             : (o.render ? engine::RendererKind::Software : engine::RendererKind::None);
@@ -280,7 +280,7 @@ int GameRunner::Setup() {
         p.autoplay = std::make_unique<Autoplay>(o.autoplayAccuracy, o.autoplayRandom ? Autoplay::Mode::RANDOM : Autoplay::Mode::AIM);
         app.AddSystem(*p.autoplay);
     }
-    app.AddSystem(p.ui);
+    app.AddSystem(engine::UI::Instance());
     p.physics = std::make_unique<engine::PhysicsWorld>();
     app.AddSystem(*p.physics);
     engine::Dialogs::Init(o.headless);

@@ -1,5 +1,6 @@
 #include "engine/anim/SkeletonData.h"
 
+#include "engine/core/App.h"
 #include "engine/core/Log.h"
 #include "engine/storage/Files.h"
 #include "engine/storage/JsonInput.h"
@@ -149,9 +150,18 @@ std::shared_ptr<const SkeletonData> SkeletonData::Parse(const std::string& text,
     return data;
 }
 
+namespace {
+// The skeletons an App has loaded, by path: every scene of that App shares them.
+struct SkeletonCache {
+    std::map<std::string, std::shared_ptr<const SkeletonData>> byPath;
+};
+} // namespace
+
 std::shared_ptr<const SkeletonData> SkeletonData::Load(const std::string& path) {
-    static std::map<std::string, std::shared_ptr<const SkeletonData>> cache;
-    if (auto it = cache.find(path); it != cache.end()) return it->second;
+    App* app = App::CurrentOrNull();
+    auto* cache = app ? &app->Get<SkeletonCache>().byPath : nullptr;
+    if (cache)
+        if (auto it = cache->find(path); it != cache->end()) return it->second;
     auto text = Files::ReadAll(path);
     if (!text) {
         Log::Error("cannot read the skeleton " + path);
@@ -163,7 +173,7 @@ std::shared_ptr<const SkeletonData> SkeletonData::Load(const std::string& path) 
         Log::Error("the skeleton " + path + " is malformed: " + error);
         return nullptr;
     }
-    cache[path] = data;
+    if (cache) (*cache)[path] = data;
     return data;
 }
 

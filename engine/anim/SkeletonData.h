@@ -54,7 +54,8 @@ struct AnimationData {
 
 class SkeletonData {
 public:
-    // Reads a skeleton file; null (and a log line) when it is missing or malformed.
+    // Reads a skeleton file; null (and a log line) when it is missing or malformed. Loaded once
+    // per path for each App (without an App, every call reads the file).
     static std::shared_ptr<const SkeletonData> Load(const std::string& path);
     // Parses the JSON text; `error` says what is wrong when it fails.
     static std::shared_ptr<const SkeletonData> Parse(const std::string& text, std::string& error);

@@ -5,19 +5,28 @@
 #include "engine/core/Trace.h"
 
 #include <algorithm>
-#include <cassert>
+#include <atomic>
 #include <utility>
 
 namespace engine {
-namespace {
-App* g_current = nullptr;
-} // namespace
+
+void StructureGeneration::Bump() {
+    if (App* app = App::CurrentOrNull()) ++app->Generation().structure;
+}
+
+void VisitGeneration::Bump() {
+    if (App* app = App::CurrentOrNull()) ++app->Generation().visit;
+}
+
+std::size_t App::NextSlotId() {
+    static std::atomic<std::size_t> next{0}; // numbers the kinds of state, the same for every App
+    return next++;
+}
 
 App::App()
     : m_persistent(std::make_unique<Scene>("DontDestroyOnLoad")), m_active(std::make_unique<Scene>("Empty")) {
-    assert(!g_current && "one App at a time");
-    g_current = this;
-    Time::Reset();
+    if (s_current) FailCheck("a second App while one exists");
+    s_current = this;
 }
 
 App::~App() {
@@ -26,15 +35,9 @@ App::~App() {
     m_persistent->DestroyAll();
     m_active.reset();
     m_persistent.reset();
-    g_current = nullptr;
+    m_slots.clear();
+    s_current = nullptr;
 }
-
-App& App::Current() {
-    assert(g_current && "no App exists");
-    return *g_current;
-}
-
-bool App::Exists() { return g_current != nullptr; }
 
 void App::AddSystem(System& system) { m_systems.push_back(&system); }
 void App::RemoveSystem(System& system) { std::erase(m_systems, &system); }
@@ -97,9 +100,9 @@ void App::RequestDestroy(GameObject& object) {
 }
 
 void App::CollectComponents() {
-    if (m_collectedGeneration == StructureGeneration::value && m_collected) return;
+    if (m_collectedGeneration == m_generations.structure && m_collected) return;
     m_collected = true;
-    m_collectedGeneration = StructureGeneration::value;
+    m_collectedGeneration = m_generations.structure;
     m_frameComponents.clear();
     for (Scene* scene : {m_persistent.get(), m_active.get()})
         for (auto& o : scene->m_objects)
@@ -128,10 +131,10 @@ void App::Frame(float unscaledDt) {
     if (steps == kMaxFixedSteps) m_fixedAccumulator = std::min(m_fixedAccumulator, Time::FixedDeltaTime);
 
     CollectComponents();
-    if (!m_visitBuilt || m_visitStructure != StructureGeneration::value || m_visitGeneration != VisitGeneration::value) {
+    if (!m_visitBuilt || m_visitStructure != m_generations.structure || m_visitGeneration != m_generations.visit) {
         m_visitBuilt = true;
-        m_visitStructure = StructureGeneration::value;
-        m_visitGeneration = VisitGeneration::value;
+        m_visitStructure = m_generations.structure;
+        m_visitGeneration = m_generations.visit;
         m_visitComponents.clear();
         for (Component* c : m_frameComponents)
             if (!c->m_started || c->m_runsUpdate || c->m_runsLateUpdate || !c->m_coroutines.empty() ||
@@ -141,11 +144,11 @@ void App::Frame(float unscaledDt) {
     // A copy: hooks may create or destroy objects, which rebuilds the cached lists.
     m_frameSnapshot = m_visitComponents;
     const auto& list = m_frameSnapshot;
-    const std::uint64_t collected = StructureGeneration::value;
+    const std::uint64_t collected = m_generations.structure;
     // Every listed component sits on a live, active object; while nothing structural has changed
     // since the list was made, only its own enabled flag needs a look.
-    auto runs = [collected](const Component* c) {
-        return collected == StructureGeneration::value ? c->m_enabled : c->IsActiveAndEnabled();
+    auto runs = [this, collected](const Component* c) {
+        return collected == m_generations.structure ? c->m_enabled : c->IsActiveAndEnabled();
     };
     for (Component* c : list) {
         if (!c->m_started && runs(c)) {
@@ -158,8 +161,8 @@ void App::Frame(float unscaledDt) {
         if (c->m_runsUpdate && c->m_started && runs(c)) c->Update();
     for (Component* c : list) {
         if (c->m_coroutines.empty() && c->m_invokes.empty()) continue;
-        if (collected != StructureGeneration::value && c->m_gameObject->IsDestroyed()) continue;
-        if (!c->m_coroutines.empty() && (collected == StructureGeneration::value || c->m_gameObject->ActiveInHierarchy()))
+        if (collected != m_generations.structure && c->m_gameObject->IsDestroyed()) continue;
+        if (!c->m_coroutines.empty() && (collected == m_generations.structure || c->m_gameObject->ActiveInHierarchy()))
             c->StepCoroutines();
         c->StepInvokes();
     }

@@ -6,6 +6,8 @@
 // A frame: systems' BeforeFrame (input) -> fixed physics steps (0.02 s of scaled time, at most
 // kMaxFixedSteps) -> Start of new components -> Update -> timed sequences and delayed calls ->
 // LateUpdate -> systems' Render -> end of frame (destruction, scene switch, loader progress).
+#include "engine/core/AppState.h"
+#include "engine/core/Check.h"
 #include "engine/core/Scene.h"
 
 #include <cstdint>
@@ -50,8 +52,30 @@ public:
     App& operator=(const App&) = delete;
     ~App();
 
-    static App& Current();
-    static bool Exists();
+    // The App of this run; stops the program when there is none.
+    static App& Current() {
+        if (!s_current) FailCheck("no App exists");
+        return *s_current;
+    }
+    static bool Exists() { return s_current != nullptr; }
+    static App* CurrentOrNull() { return s_current; }
+
+    // The run's state behind the engine's static front doors (Time, Screen, Paths).
+    TimeState& Clock() { return m_time; }
+    ScreenState& ScreenSize() { return m_screen; }
+    PathState& Folders() { return m_paths; }
+    Generations& Generation() { return m_generations; }
+
+    // State of one engine part that lives as long as this App (a registry of live components, a
+    // cache, a system): made on first use, destroyed after the scenes. Main thread only. Cache
+    // the reference where it is used every frame.
+    template <class T> T& Get() {
+        const std::size_t id = SlotId<T>();
+        if (id >= m_slots.size()) m_slots.resize(id + 1);
+        std::shared_ptr<void>& slot = m_slots[id];
+        if (!slot) slot = std::shared_ptr<T>(new T()); // T may keep its constructor for App alone
+        return *static_cast<T*>(slot.get());
+    }
 
     void AddSystem(System& system);
     void RemoveSystem(System& system);
@@ -86,11 +110,26 @@ public:
     void AddPending(GameObject& object) { m_pending.push_back(&object); }
 
 private:
+    static std::size_t NextSlotId();
+    template <class T> static std::size_t SlotId() {
+        static const std::size_t id = NextSlotId();
+        return id;
+    }
+
     void CollectComponents();
     void EndFrame();
     void SwitchScene(const std::string& name);
     void ForEachComponent(const std::function<void(Component&)>& fn);
 
+    static inline App* s_current = nullptr;
+
+    TimeState m_time;
+    ScreenState m_screen;
+    PathState m_paths;
+    Generations m_generations;
+    // Declared before the scenes: destroyed after them, so components leaving on destruction
+    // still find their registries.
+    std::vector<std::shared_ptr<void>> m_slots;
     std::unique_ptr<Scene> m_persistent;
     std::unique_ptr<Scene> m_active;
     Scene* m_building = nullptr;

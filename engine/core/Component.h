@@ -19,18 +19,17 @@ struct Collision2D;
 
 // Bumped by every change that can alter which components the frame loop visits (objects made or
 // destroyed, activation, enabling, re-parenting, scene switches). The loop caches its list of
-// components and the result of its activity tests while this stays the same.
+// components and the result of its activity tests while this stays the same. The count is the
+// current App's (App::Generation).
 struct StructureGeneration {
-    static inline std::uint64_t value = 0;
-    static void Bump() { ++value; }
+    static void Bump();
 };
 
 // Bumped when a component may need a visit from the frame loop that it did not need before (a
 // coroutine or an invoke is added), or needs fewer (it started; it turned out to have no Update
 // or LateUpdate). The loop visits only components with something to do while this holds.
 struct VisitGeneration {
-    static inline std::uint64_t value = 0;
-    static void Bump() { ++value; }
+    static void Bump();
 };
 
 class Component {

@@ -1,7 +1,9 @@
 #pragma once
 // Touches and the back key for the current frame. The platform layer (SDL events, or the scripted
 // input of the headless runner) feeds it before each frame; game code only reads it.
-// Positions are in screen pixels of the render resolution, origin top-left.
+// Positions are in screen pixels of the render resolution, origin top-left. The touches are the
+// current App's: each App starts with none (and with no App there are none).
+#include "engine/core/App.h"
 #include "engine/math/Vector.h"
 
 #include <vector>
@@ -19,12 +21,12 @@ struct Touch {
 
 class Input {
 public:
-    static int TouchCount() { return static_cast<int>(State().touches.size()); }
-    static const Touch& GetTouch(int index) { return State().touches.at(static_cast<std::size_t>(index)); }
+    static int TouchCount() { return static_cast<int>(Read().touches.size()); }
+    static const Touch& GetTouch(int index) { return Read().touches.at(static_cast<std::size_t>(index)); }
     // The back key (Escape, Backspace, Android back) went down in this frame.
-    static bool BackPressed() { return State().backPressed; }
+    static bool BackPressed() { return Read().backPressed; }
     // Enter (Return, keypad Enter) went down in this frame: a modal dialog's positive button.
-    static bool ConfirmPressed() { return State().confirmPressed; }
+    static bool ConfirmPressed() { return Read().confirmPressed; }
 
     // Platform side: called once per frame before the frame runs.
     static void BeginFrame();          // advances phases: Began -> Stationary, drops Ended touches
@@ -35,7 +37,6 @@ public:
     static void PressConfirm() { State().confirmPressed = true; }
     // A modal dialog took this frame's keys: nothing behind it sees them.
     static void ConsumeKeys() { State().backPressed = State().confirmPressed = false; }
-    static void Reset() { State() = {}; }
 
 private:
     struct Data {
@@ -43,9 +44,11 @@ private:
         bool backPressed = false;
         bool confirmPressed = false;
     };
-    static Data& State() {
-        static Data data;
-        return data;
+    static Data& State() { return App::Current().Get<Data>(); }
+    static const Data& Read() {
+        static const Data none;
+        App* app = App::CurrentOrNull();
+        return app ? app->Get<Data>() : none;
     }
 };
 

@@ -18,7 +18,7 @@ bool Paths::SetPersistentDataPath(const std::string& path) {
         Log::Error("cannot use the data folder " + p);
         return false;
     }
-    s_dataPath = p;
+    App::Current().Folders().dataPath = p;
     return true;
 }
 

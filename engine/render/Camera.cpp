@@ -1,5 +1,6 @@
 #include "engine/render/Camera.h"
 
+#include "engine/core/App.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Screen.h"
 
@@ -7,24 +8,21 @@
 #include <vector>
 
 namespace engine {
-namespace {
-std::vector<Camera*>& EnabledCameras() {
-    static std::vector<Camera*> list;
-    return list;
-}
-} // namespace
+Camera::Camera() : m_registry(App::Current().Get<RenderRegistry>()) {}
 
 Camera* Camera::Main() {
-    auto& list = EnabledCameras();
+    App* app = App::CurrentOrNull();
+    if (!app) return nullptr;
+    const auto& list = app->Get<RenderRegistry>().cameras;
     return list.empty() ? nullptr : list.back();
 }
 
 void Camera::OnEnable() {
-    EnabledCameras().push_back(this);
+    m_registry.cameras.push_back(this);
 }
 
 void Camera::OnDisable() {
-    std::erase(EnabledCameras(), this);
+    std::erase(m_registry.cameras, this);
 }
 
 float Camera::PixelsPerUnit() const {

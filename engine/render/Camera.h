@@ -4,12 +4,14 @@
 #include "engine/core/Component.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector.h"
+#include "engine/render/RenderRegistry.h"
 
 namespace engine {
 
 class Camera : public Component {
 public:
-    static Camera* Main(); // the most recently enabled camera, or null
+    Camera();
+    static Camera* Main(); // the current App's most recently enabled camera, or null
 
     float OrthographicSize() const { return m_size; }
     void SetOrthographicSize(float size) { m_size = size; }
@@ -31,6 +33,7 @@ protected:
     void OnDisable() override;
 
 private:
+    RenderRegistry& m_registry; // the App's, which outlives its components
     float m_size = 5.68f;
     Color m_background{0.55f, 0.75f, 0.95f, 1};
     Vector2 m_viewOffset{};

@@ -5,8 +5,9 @@
 namespace engine {
 
 void Screen::SetResolution(int w, int h, bool /*fullScreen*/) {
-    s_renderW = w;
-    s_renderH = h;
+    ScreenState& s = App::Current().ScreenSize();
+    s.renderW = w;
+    s.renderH = h;
     Trace::Emit("resolution", {{"w", w}, {"h", h}});
 }
 

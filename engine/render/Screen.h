@@ -1,26 +1,34 @@
 #pragma once
 // The device screen and the render resolution. The device size comes from the window (or from
-// --screen in headless runs); the game picks its render resolution with SetResolution.
+// --screen in headless runs); the game picks its render resolution with SetResolution. Both are
+// the current App's; with no App they read the phone's 640 x 1136.
+#include "engine/core/App.h"
+
 #include <string>
 
 namespace engine {
 
 class Screen {
 public:
-    static int Width() { return s_renderW; }   // render resolution in pixels
-    static int Height() { return s_renderH; }
-    static int DeviceWidth() { return s_deviceW; }
-    static int DeviceHeight() { return s_deviceH; }
-    static void SetDeviceSize(int w, int h) { s_deviceW = w, s_deviceH = h; }
+    static int Width() { return Read().renderW; } // render resolution in pixels
+    static int Height() { return Read().renderH; }
+    static int DeviceWidth() { return Read().deviceW; }
+    static int DeviceHeight() { return Read().deviceH; }
+    static void SetDeviceSize(int w, int h) {
+        ScreenState& s = App::Current().ScreenSize();
+        s.deviceW = w, s.deviceH = h;
+    }
     // Chooses the render resolution; emits the trace event "resolution".
     static void SetResolution(int w, int h, bool fullScreen);
-    static int TargetFrameRate() { return s_targetFrameRate; }
-    static void SetTargetFrameRate(int fps) { s_targetFrameRate = fps; }
+    static int TargetFrameRate() { return Read().targetFrameRate; }
+    static void SetTargetFrameRate(int fps) { App::Current().ScreenSize().targetFrameRate = fps; }
 
 private:
-    static inline int s_deviceW = 640, s_deviceH = 1136;
-    static inline int s_renderW = 640, s_renderH = 1136;
-    static inline int s_targetFrameRate = 60;
+    static const ScreenState& Read() {
+        static const ScreenState phone;
+        App* app = App::CurrentOrNull();
+        return app ? app->ScreenSize() : phone;
+    }
 };
 
 } // namespace engine

@@ -1,30 +1,25 @@
 #include "engine/render/SpriteRenderer.h"
 
+#include "engine/core/App.h"
+
 #include <algorithm>
 
 namespace engine {
-namespace {
-std::vector<SpriteRenderer*>& EnabledList() {
-    static std::vector<SpriteRenderer*> list;
-    return list;
-}
-} // namespace
+
+SpriteRenderer::SpriteRenderer() : m_registry(App::Current().Get<RenderRegistry>()) {}
 
 const std::vector<SpriteRenderer*>& SpriteRenderer::EnabledRenderers() {
-    return EnabledList();
-}
-
-std::uint64_t SpriteRenderer::NextCreationOrder() {
-    static std::uint64_t next = 0;
-    return ++next;
+    static const std::vector<SpriteRenderer*> none;
+    App* app = App::CurrentOrNull();
+    return app ? app->Get<RenderRegistry>().sprites : none;
 }
 
 void SpriteRenderer::OnEnable() {
-    EnabledList().push_back(this);
+    m_registry.sprites.push_back(this);
 }
 
 void SpriteRenderer::OnDisable() {
-    std::erase(EnabledList(), this);
+    std::erase(m_registry.sprites, this);
 }
 
 } // namespace engine

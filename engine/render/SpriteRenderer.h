@@ -4,6 +4,7 @@
 // Without a sprite but with a draw size, it draws a plain rectangle of its colour (centred).
 #include "engine/core/Component.h"
 #include "engine/math/Color.h"
+#include "engine/render/RenderRegistry.h"
 #include "engine/render/Sprite.h"
 
 #include <cstdint>
@@ -13,6 +14,7 @@ namespace engine {
 
 class SpriteRenderer : public Component {
 public:
+    SpriteRenderer();
     const SpritePtr& GetSprite() const { return m_sprite; }
     void SetSprite(SpritePtr sprite) { m_sprite = std::move(sprite); }
     Color GetColor() const { return m_color; }
@@ -27,9 +29,10 @@ public:
     Vector2 DrawSize() const { return m_drawSize; }
     void SetDrawSize(Vector2 size) { m_drawSize = size; }
 
-    // Renderers enabled on active objects, in the order they were enabled (the Renderer sorts).
+    // The current App's renderers enabled on active objects, in the order they were enabled (the
+    // Renderer sorts); none without an App.
     static const std::vector<SpriteRenderer*>& EnabledRenderers();
-    // Increases with every renderer made: equal sorting orders draw in this order.
+    // Increases with every renderer made in this App: equal sorting orders draw in this order.
     std::uint64_t CreationOrder() const { return m_creationOrder; }
 
 protected:
@@ -43,9 +46,8 @@ private:
     bool m_flipX = false;
     bool m_overlay = false;
     Vector2 m_drawSize{0, 0};
-    std::uint64_t m_creationOrder = NextCreationOrder();
-
-    static std::uint64_t NextCreationOrder();
+    RenderRegistry& m_registry; // the App's, which outlives its components
+    std::uint64_t m_creationOrder = ++m_registry.spritesMade;
 };
 
 } // namespace engine

@@ -15,24 +15,21 @@ constexpr Color kPressedTint{0.78f, 0.78f, 0.78f, 1};
 constexpr Color kDisabledTint{0.78f, 0.78f, 0.78f, 0.5f};
 constexpr float kPressedScale = 0.95f;
 
-std::vector<Button*>& ButtonList() {
-    static std::vector<Button*> list;
-    return list;
-}
-
 } // namespace
 
 const std::vector<Button*>& Button::EnabledButtons() {
-    return ButtonList();
+    return UI::Instance().m_buttons;
 }
 
+Button::Button() : m_ui(UI::Instance()) {}
+
 void Button::OnEnable() {
-    ButtonList().push_back(this);
+    m_ui.m_buttons.push_back(this);
     ApplyState();
 }
 
 void Button::OnDisable() {
-    std::erase(ButtonList(), this);
+    std::erase(m_ui.m_buttons, this);
     UI::Forget(*this);
     m_pressed = false;
     ApplyState();

@@ -11,9 +11,12 @@
 namespace engine {
 
 class Graphic;
+class UI;
 
 class Button : public Component {
 public:
+    Button();
+
     bool Interactable() const { return m_interactable; }
     void SetInteractable(bool interactable);
     void SetOnClick(std::function<void()> onClick) { m_onClick = std::move(onClick); }
@@ -28,7 +31,7 @@ public:
     // The Image (or other graphic) on the same object that shows the state, if any.
     Graphic* TargetGraphic() const;
 
-    // Buttons enabled on active objects, in the order they were enabled.
+    // The current App's buttons enabled on active objects, in the order they were enabled.
     static const std::vector<Button*>& EnabledButtons();
 
     // UI system side: shows the pressed state while a touch holds it over the button.
@@ -41,6 +44,7 @@ protected:
 private:
     void ApplyState();
 
+    UI& m_ui; // the App's, which outlives its components
     bool m_interactable = true;
     bool m_pressed = false;
     std::function<void()> m_onClick;

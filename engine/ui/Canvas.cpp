@@ -12,11 +12,6 @@
 namespace engine {
 namespace {
 
-std::vector<Canvas*>& EnabledCanvases() {
-    static std::vector<Canvas*> list;
-    return list;
-}
-
 // Walks one tree in drawing order: parents first, children in sibling order.
 template <class Fn>
 void Walk(GameObject& o, const Affine2& parentMatrix, const Rect& parentRect, float alpha, bool raycastable,
@@ -68,16 +63,11 @@ template <class Fn> void WalkRoots(std::vector<Canvas*>& roots, Fn& fn) {
 
 } // namespace
 
-std::uint64_t Canvas::NextCreationOrder() {
-    static std::uint64_t next = 0;
-    return ++next;
-}
-
 void Canvas::OnEnable() {
-    EnabledCanvases().push_back(this);
+    m_ui.m_canvases.push_back(this);
 }
 void Canvas::OnDisable() {
-    std::erase(EnabledCanvases(), this);
+    std::erase(m_ui.m_canvases, this);
 }
 
 float Canvas::ScaleFactor() {
@@ -118,7 +108,7 @@ bool Canvas::IsRoot() const {
 
 void Canvas::SortedRoots(std::vector<Canvas*>& out) {
     out.clear();
-    for (Canvas* c : EnabledCanvases())
+    for (Canvas* c : UI::Instance().m_canvases)
         if (c->IsRoot()) out.push_back(c);
     std::sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
         if (a->m_sortOrder != b->m_sortOrder) return a->m_sortOrder < b->m_sortOrder;
@@ -127,14 +117,14 @@ void Canvas::SortedRoots(std::vector<Canvas*>& out) {
 }
 
 void Canvas::ForEachGraphic(const std::function<void(const Visit&)>& fn) {
-    static std::vector<Canvas*> roots;
+    auto& roots = UI::Instance().m_visitRoots;
     SortedRoots(roots);
     auto copy = roots; // a callback may enable or disable canvases
     WalkRoots(copy, fn);
 }
 
 void Canvas::DrawAll(QuadBatch& batch, int width, int height) {
-    static std::vector<Canvas*> roots;
+    auto& roots = UI::Instance().m_drawRoots;
     SortedRoots(roots);
     if (roots.empty()) return;
     float scale = ScaleFactor();
@@ -148,7 +138,7 @@ void Canvas::DrawAll(QuadBatch& batch, int width, int height) {
 }
 
 Graphic* Canvas::Raycast(Vector2 screen) {
-    static std::vector<Canvas*> roots; // nothing below calls back into game code
+    auto& roots = UI::Instance().m_raycastRoots; // nothing below calls back into game code
     SortedRoots(roots);
     Vector2 p = ScreenToCanvas(screen);
     Graphic* hit = nullptr;

@@ -8,6 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Rect.h"
+#include "engine/ui/UI.h"
 
 #include <cstdint>
 #include <functional>
@@ -20,6 +21,8 @@ class QuadBatch;
 
 class Canvas : public Component {
 public:
+    Canvas() : m_ui(UI::Instance()) {}
+
     static constexpr float kReferenceWidth = 640;
     static constexpr float kReferenceHeight = 1136;
 
@@ -63,9 +66,9 @@ protected:
 private:
     static void SortedRoots(std::vector<Canvas*>& out);
 
+    UI& m_ui; // the App's, which outlives its components
     int m_sortOrder = 0;
-    std::uint64_t m_creationOrder = NextCreationOrder();
-    static std::uint64_t NextCreationOrder();
+    std::uint64_t m_creationOrder = ++m_ui.m_canvasesMade;
 };
 
 } // namespace engine

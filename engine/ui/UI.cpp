@@ -19,73 +19,46 @@
 namespace engine {
 namespace {
 
-struct Press {
-    int fingerId;
-    Button* button;
-};
-
-std::vector<Press>& Presses() {
-    static std::vector<Press> list;
-    return list;
-}
-
-Press* FindPress(int fingerId) {
-    for (Press& p : Presses())
-        if (p.fingerId == fingerId) return &p;
-    return nullptr;
-}
-
-void Release(int fingerId) {
-    Press* p = FindPress(fingerId);
-    if (!p) return;
-    Button* b = p->button;
-    std::erase_if(Presses(), [fingerId](const Press& q) { return q.fingerId == fingerId; });
-    b->ShowPressed(false);
-}
-
-GameObject*& ModalRoot() {
-    static GameObject* root = nullptr;
-    return root;
-}
-
 bool Under(const Transform& t, const GameObject& root) {
     for (const Transform* p = &t; p; p = p->Parent())
         if (&p->GetGameObject() == &root) return true;
     return false;
 }
 
-// Where each shown button was last seen, until it is reported at rest ("button_rect").
-struct Placement {
-    std::string name;
-    Vector2 centre{-1e9f, -1e9f};
-    int stillFrames = 0;
-    bool reported = false;
-};
 constexpr int kRestFrames = 3;
 constexpr float kRestPixels = 1.5f;
 
-std::unordered_map<const Button*, Placement>& Placements() {
-    static std::unordered_map<const Button*, Placement> map;
-    return map;
-}
-
 } // namespace
 
+UI::Press* UI::FindPress(int fingerId) {
+    for (Press& p : m_presses)
+        if (p.fingerId == fingerId) return &p;
+    return nullptr;
+}
+
+void UI::Release(int fingerId) {
+    Press* p = FindPress(fingerId);
+    if (!p) return;
+    Button* b = p->button;
+    std::erase_if(m_presses, [fingerId](const Press& q) { return q.fingerId == fingerId; });
+    b->ShowPressed(false);
+}
+
 void UI::SetModal(GameObject* root) {
-    ModalRoot() = root;
+    Instance().m_modal = root;
 }
 
 GameObject* UI::Modal() {
-    return ModalRoot();
+    return Instance().m_modal;
 }
 
 void UI::AfterLateUpdate() {
-    auto& placements = Placements();
+    auto& placements = m_placements;
     if (!Trace::Active()) {
         placements.clear();
         return;
     }
-    const auto& buttons = Button::EnabledButtons();
+    const auto& buttons = m_buttons;
     std::erase_if(placements, [&](const auto& entry) {
         return std::find(buttons.begin(), buttons.end(), entry.first) == buttons.end();
     });
@@ -151,8 +124,9 @@ Button* UI::FindActiveButton(std::string_view name) {
         panel = name.substr(0, slash);
         name = name.substr(slash + 1);
     }
-    const auto& list = Button::EnabledButtons();
-    const GameObject* modal = ModalRoot();
+    const UI& ui = Instance();
+    const auto& list = ui.m_buttons;
+    const GameObject* modal = ui.m_modal;
     for (auto it = list.rbegin(); it != list.rend(); ++it)
         if ((*it)->GetGameObject().Name() == name && (*it)->CanInteract() &&
             (!modal || Under((*it)->GetTransform(), *modal)) && (panel.empty() || InPanel(**it, panel)))
@@ -161,18 +135,18 @@ Button* UI::FindActiveButton(std::string_view name) {
 }
 
 void UI::Forget(Button& button) {
-    std::erase_if(Presses(), [&button](const Press& p) { return p.button == &button; });
+    std::erase_if(Instance().m_presses, [&button](const Press& p) { return p.button == &button; });
 }
 
 void UI::OnSceneSwitched() {
-    for (Press& p : Presses())
+    for (Press& p : m_presses)
         p.button->ShowPressed(false);
-    Presses().clear();
+    m_presses.clear();
 }
 
 void UI::BeforeFrame() {
     // Presses of fingers that are gone (input reset, focus lost) are dropped without a click.
-    std::erase_if(Presses(), [](const Press& p) {
+    std::erase_if(m_presses, [](const Press& p) {
         for (int i = 0; i < Input::TouchCount(); ++i)
             if (Input::GetTouch(i).fingerId == p.fingerId) return false;
         p.button->ShowPressed(false);
@@ -185,7 +159,7 @@ void UI::BeforeFrame() {
             Release(touch.fingerId);
             Button* b = ButtonFor(Raycast(touch.position));
             if (b && b->CanInteract()) {
-                Presses().push_back({touch.fingerId, b});
+                m_presses.push_back({touch.fingerId, b});
                 b->ShowPressed(true);
             }
             break;

@@ -4,15 +4,21 @@
 // that begins over a button presses it, lifting it over the same button clicks it, so click
 // callbacks run before the Update of that frame. The queries below are answered on demand from
 // the current layout, so they work during Update for touches that began in the same frame.
-// Main thread only.
+// Each App has one UI (Instance), which keeps that App's enabled canvases and buttons, the
+// presses held and the modal object. Main thread only.
 #include "engine/core/App.h"
 #include "engine/math/Vector.h"
 
+#include <cstdint>
+#include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace engine {
 
 class Button;
+class Canvas;
 class GameObject;
 class Graphic;
 
@@ -22,6 +28,9 @@ class Graphic;
 // click in a real window read positions from it instead of knowing the layout.
 class UI : public System {
 public:
+    // The current App's UI (register it as a system of that App); stops the program without one.
+    static UI& Instance() { return App::Current().Get<UI>(); }
+
     void BeforeFrame() override;
     void AfterLateUpdate() override;
     void OnSceneSwitched() override;
@@ -49,6 +58,35 @@ public:
 
     // Drops any press held on `button` (it was disabled or destroyed).
     static void Forget(Button& button);
+
+private:
+    friend class App;
+    friend class Button;
+    friend class Canvas;
+    UI() = default;
+
+    struct Press {
+        int fingerId;
+        Button* button;
+    };
+    // Where each shown button was last seen, until it is reported at rest ("button_rect").
+    struct Placement {
+        std::string name;
+        Vector2 centre{-1e9f, -1e9f};
+        int stillFrames = 0;
+        bool reported = false;
+    };
+
+    Press* FindPress(int fingerId);
+    void Release(int fingerId);
+
+    std::vector<Canvas*> m_canvases; // enabled, in the order they were enabled
+    std::uint64_t m_canvasesMade = 0;
+    std::vector<Canvas*> m_drawRoots, m_raycastRoots, m_visitRoots; // reused each frame
+    std::vector<Button*> m_buttons; // enabled, in the order they were enabled
+    std::vector<Press> m_presses;
+    GameObject* m_modal = nullptr;
+    std::unordered_map<const Button*, Placement> m_placements;
 };
 
 } // namespace engine

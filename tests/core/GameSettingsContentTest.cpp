@@ -76,6 +76,7 @@ TEST(GameSettingsContent, ContentServerIsAnHttpsHostWithoutPath) {
 }
 
 TEST(GameSettingsContent, AddressesComeFromTheHostOrFromTheInstalledSampleContent) {
+    engine::App app; // whose asset folder holds the sample content
     GameSettings s;
     s.contentServer = "https://content.example.com:8443";
     s.Apply();
@@ -84,11 +85,9 @@ TEST(GameSettingsContent, AddressesComeFromTheHostOrFromTheInstalledSampleConten
     EXPECT_EQ(Config::GAME_BANNER_ADDRESS,
               "https://content.example.com:8443/cdn/html5-common/GameBanner.json");
 
-    std::string oldRoot = engine::Paths::AssetRoot();
     engine::Paths::SetAssetRoot("/opt/Zibbo Stack/자산");
     GameSettings local;
     local.Apply();
-    engine::Paths::SetAssetRoot(oldRoot);
     EXPECT_EQ(Config::SERVER_ADDRESS,
               "file:///opt/Zibbo%20Stack/%EC%9E%90%EC%82%B0/data/content/cdn/html5-common/");
     EXPECT_EQ(Config::OURGAME_ADDRESS, Config::SERVER_ADDRESS + "ourgames.json");

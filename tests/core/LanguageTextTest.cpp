@@ -117,10 +117,9 @@ TEST_F(LanguageTextTest, MissingMembersAndShortArraysGiveEmptyTextsOnly) {
 }
 
 TEST_F(LanguageTextTest, TheShippedResourceHasEveryTextInEveryLanguage) {
-    const std::string root = engine::Paths::AssetRoot();
+    engine::App app; // whose asset folder the table is read from
     engine::Paths::SetAssetRoot(ZIBBO_ASSET_DIR);
     const LanguageText table; // the game's own load path
-    engine::Paths::SetAssetRoot(root);
     ASSERT_EQ(table.m_textList.size(), 5u);
     for (std::size_t t = 0; t < kTypes.size(); ++t) {
         ASSERT_EQ(table.m_textList[t].size(), 5u) << kMembers[t];
@@ -142,10 +141,9 @@ TEST_F(LanguageTextTest, TheShippedResourceHasEveryTextInEveryLanguage) {
 // in the face it is drawn with, or the player sees an empty box (the installed fonts are part of
 // the game's set-up).
 TEST_F(LanguageTextTest, EveryShippedTextHasAGlyphInTheFaceOfItsLanguage) {
-    const std::string root = engine::Paths::AssetRoot();
+    engine::App app; // whose asset folder the table is read from
     engine::Paths::SetAssetRoot(ZIBBO_ASSET_DIR);
     const LanguageText table;
-    engine::Paths::SetAssetRoot(root);
     ASSERT_EQ(table.m_textList.size(), 5u);
     for (std::size_t t = 0; t < kTypes.size(); ++t)
         for (std::size_t i = 0; i < kLanguageCodes.size() && i < table.m_textList[t].size(); ++i) {

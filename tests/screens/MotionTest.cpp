@@ -25,14 +25,12 @@ constexpr float kGameDt = 1.0f / 60.0f; // the game's own frame rate
 class Stage {
 public:
     Stage() {
-        Time::Reset();
         Trace::Reset();
         auto& canvasObj = GameObject::Create("Canvas");
         canvasObj.AddComponent<Canvas>();
         canvasObj.AddComponent<RectTransform>().Stretch();
         canvas = &canvasObj.GetTransform();
     }
-    ~Stage() { Time::Reset(); }
 
     RectTransform& Rect(const std::string& name, Transform* parent = nullptr) {
         auto& o = GameObject::Create(name, parent ? parent : canvas);

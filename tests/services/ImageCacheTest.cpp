@@ -59,9 +59,9 @@ TEST(ImageCache, RelativePicturePathsAreReadFromTheDocumentsFolder) {
 // The cache file is replaced atomically: a link placed under its name is replaced, never followed,
 // and no temporary file stays behind.
 TEST(ImageCache, StoreWritesAPngThatReplacesTheNameWithoutFollowingALink) {
+    engine::App app; // whose data folder the cache writes in
     TempFolder data;
     TempFolder elsewhere;
-    const std::string before = engine::Paths::PersistentDataPath();
     ASSERT_TRUE(engine::Paths::SetPersistentDataPath(data.Path().string()));
     const fs::path target = elsewhere.Path() / "precious.txt";
     std::ofstream(target) << "keep me";
@@ -86,7 +86,6 @@ TEST(ImageCache, StoreWritesAPngThatReplacesTheNameWithoutFollowingALink) {
     int files = 0;
     for (const auto& entry : fs::directory_iterator(data.Path())) files += entry.path().filename() != "moon.png";
     EXPECT_EQ(files, 0) << "a temporary file was left behind";
-    engine::Paths::SetPersistentDataPath(before);
 }
 
 TEST(ContentJson, DocumentsThatAreNotCataloguesAreRefusedAndOddEntriesReadAsEmpty) {

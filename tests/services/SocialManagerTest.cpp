@@ -307,14 +307,12 @@ class LocalLeaderboardTest : public SocialManagerTest {
 protected:
     void SetUp() override {
         SocialManagerTest::SetUp();
-        m_dataPath = engine::Paths::PersistentDataPath();
         engine::Paths::SetPersistentDataPath(dir.Path().string());
         Restart();
     }
     void TearDown() override {
         GameServicesLocal::SetLeaderboardScreen(nullptr);
         SocialManagerTest::TearDown();
-        engine::Paths::SetPersistentDataPath(m_dataPath);
     }
     void Restart() {
         auto client = std::make_unique<GameServicesLocal>();
@@ -332,7 +330,6 @@ protected:
     GameServicesLocal* local = nullptr;
 
 private:
-    std::string m_dataPath;
 };
 
 } // namespace

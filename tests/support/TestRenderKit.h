@@ -81,7 +81,6 @@ public:
     explicit Stage(RendererKind kind = RendererKind::Software, int width = 640, int height = 1136) {
         Log::SetQuiet(true);
         Trace::Reset();
-        Input::Reset();
         Screen::SetResolution(width, height, false);
         renderer = Renderer::Create(kind, width, height);
         app.AddSystem(*renderer);
@@ -93,8 +92,6 @@ public:
     ~Stage() {
         renderer.reset();
         Trace::Reset();
-        Input::Reset();
-        Screen::SetResolution(640, 1136, false);
     }
 
     // A sprite object made from a picture of ppu 200 (our art's density).

@@ -113,7 +113,7 @@ TEST(AudioBackendSilent, ChannelsKeepTimeOnTheEngineClock) {
     };
     for (const Channel& c : channels) {
         SCOPED_TRACE(c.name);
-        Time::Reset();
+        App app; // a clock from zero
         c.play(false);
         Time::BeginFrame(0.5f);
         EXPECT_TRUE(c.playing());
@@ -132,5 +132,4 @@ TEST(AudioBackendSilent, ChannelsKeepTimeOnTheEngineClock) {
         c.stop();
         EXPECT_FALSE(c.playing());
     }
-    Time::Reset();
 }

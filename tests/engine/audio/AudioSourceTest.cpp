@@ -18,7 +18,6 @@ namespace {
 class AudioSourceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Time::Reset();
         Audio::Install(std::make_unique<AudioBackendSilent>());
         audiotest::WriteFile(m_dir / "one_second.wav", audiotest::WavBytes({.seconds = 1}));
         m_clip = Audio::Backend().Load(m_dir / "one_second.wav", AudioKind::Effect);
@@ -27,7 +26,6 @@ protected:
     }
     void TearDown() override {
         Audio::Install(nullptr);
-        Time::Reset();
     }
     static bool ChannelPlaying(AudioSource::Role role) {
         return role == AudioSource::Role::Music ? Audio::Backend().IsMusicPlaying()
@@ -41,6 +39,7 @@ protected:
 } // namespace
 
 TEST_F(AudioSourceTest, EachRolePlaysOnceOrLoopsOnItsOwnChannel) {
+    App app; // its clock
     for (auto role : {AudioSource::Role::Music, AudioSource::Role::Effects}) {
         const auto otherRole =
             role == AudioSource::Role::Music ? AudioSource::Role::Effects : AudioSource::Role::Music;

@@ -246,6 +246,7 @@ TEST(Renderer, ViewOffsetShiftsOnlyTheDrawnWorld) {
 // An emulated device of 16384 x 16384 must not cost an off-screen frame of that size (1 GB):
 // the frame is the render resolution from the start.
 TEST(Renderer, OffScreenFrameStartsAtTheRenderResolutionNotTheDeviceSize) {
+    App app;
     Screen::SetResolution(640, 1136, true);
     auto renderer = Renderer::Create(RendererKind::Software, 16384, 16384);
     ASSERT_TRUE(renderer);

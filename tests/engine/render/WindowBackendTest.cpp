@@ -69,9 +69,8 @@ SDL_Event Key(SDL_Keycode key) {
 TEST(WindowBackend, ShowsTheFrameAndTurnsEventsIntoInput) {
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
     Log::SetQuiet(true);
-    Input::Reset();
-    Screen::SetResolution(640, 1136, false);
     App app;
+    Screen::SetResolution(640, 1136, false);
     auto renderer = Renderer::Create(RendererKind::Window, 640, 1136);
     ASSERT_EQ(renderer->Kind(), RendererKind::Window);
     Window* window = renderer->GetWindow();
@@ -146,14 +145,13 @@ TEST(WindowBackend, ShowsTheFrameAndTurnsEventsIntoInput) {
     EXPECT_NEAR(static_cast<float>(ww) / wh, 852.0f / 1136.0f, 0.01f);
     EXPECT_EQ(renderer->ReadPixels().width, 852);
     renderer.reset();
-    Input::Reset();
 }
 
 TEST(WindowBackend, WithoutAWindowTheGameStillRendersOffScreen) {
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "no-such-driver", SDL_HINT_OVERRIDE);
     Log::SetQuiet(true);
-    Screen::SetResolution(640, 1136, false);
     App app;
+    Screen::SetResolution(640, 1136, false);
     auto renderer = Renderer::Create(RendererKind::Window, 640, 1136);
     EXPECT_EQ(renderer->Kind(), RendererKind::Software);
     EXPECT_EQ(renderer->GetWindow(), nullptr);

@@ -70,7 +70,7 @@ public:
 
     Stage stage{RendererKind::None};
     TouchFeed feed;
-    UI ui;
+    UI& ui = UI::Instance();
     GameObject* canvas = nullptr;
     Button* play = nullptr;
     Button* close = nullptr;

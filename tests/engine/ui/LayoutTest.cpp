@@ -39,6 +39,7 @@ constexpr Vector2 kCentre{0.5f, 0.5f};
 } // namespace
 
 TEST(Layout, CanvasScalesToTheRenderResolution) {
+    App app; // whose screen is set
     struct Case {
         int w, h;
         float scale, canvasW, canvasH;
@@ -57,7 +58,6 @@ TEST(Layout, CanvasScalesToTheRenderResolution) {
         EXPECT_NEAR(back.x, c.canvasW, 1e-3f);
         EXPECT_NEAR(back.y, 0, 1e-3f);
     }
-    Screen::SetResolution(640, 1136, false);
 }
 
 TEST(Layout, AnchorsPivotPositionAndSizeGiveTheseRects) {

@@ -110,7 +110,9 @@ add_deb_src() {
 missing_sources() {
   local s
   for s in "${SOURCES[@]}"; do
-    apt-cache showsrc "$s" 2>/dev/null | grep -q '^Package:' || echo "$s"
+    # (grep reads it all: with -q it would stop early, and pipefail would take apt-cache's broken
+    # pipe for a missing package.)
+    apt-cache showsrc "$s" 2>/dev/null | grep '^Package:' >/dev/null || echo "$s"
   done
 }
 

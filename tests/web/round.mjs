@@ -53,9 +53,10 @@ async function waitFor(what, test, seconds = kStepSeconds) {
   if (!(await until(test, seconds))) fail(`timed out after ${seconds} s waiting for ${what}`);
 }
 
-const events = (ev, fields = {}) => log.trace.filter((e) => e.ev === ev &&
+// The trace events of a kind (with these fields), from trace line `from` on.
+const events = (ev, fields = {}, from = 0) => log.trace.slice(from).filter((e) => e.ev === ev &&
   Object.entries(fields).every(([k, v]) => e[k] === v));
-const states = () => events('PlayState').map((e) => e.value);
+const states = (from = 0) => events('PlayState', {}, from).map((e) => e.value);
 
 // Clicks at a point of the canvas given as fractions of its shown size.
 async function tapCanvas(page, fx, fy) {
@@ -76,10 +77,10 @@ async function tapButton(page, name, from = 0) {
 }
 
 // HOME has faded in; returns the trace line of PlayState HOME (its buttons are reported after it).
-async function waitForHome(what) {
+async function waitForHome(what, from = 0) {
   let home = -1;
   await waitFor(what, () => {
-    home = log.trace.findIndex((e) => e.ev === 'PlayState' && e.value === 'HOME');
+    home = log.trace.findIndex((e, i) => i >= from && e.ev === 'PlayState' && e.value === 'HOME');
     return home >= 0 && log.trace.some((e, i) => i > home && e.ev === 'fade' && e.phase === 'in_end');
   }, kLoadSeconds);
   return home;
@@ -156,22 +157,32 @@ async function checkWebClient(browser, origin) {
   console.log('web: the page\'s web client reads packed files and its server, and reports errors');
 }
 
-// START, then taps until the round is lost. A tap while the fox holds no piece (or is still
-// turning at the edge) does nothing: each tap waits for its piece to drop, and the next for the
-// fox to hold a new one.
-async function playRound(page, homeAt) {
-  await tapButton(page, 'START', homeAt);
-  await waitFor('READY after START', () => states().includes('READY'));
-  const over = () => states().includes('GAMEOVER');
-  const held = () => events('piece_made').length > events('piece_released').length;
+// START on the home screen (HOME at trace line `from`), then taps until the round is lost, then the
+// result panel (after the house ad that covers every second round's end, closed by its CLOSE);
+// returns the round's result event. A tap while the fox holds no piece (or is still turning at
+// the edge) does nothing: each tap waits for its piece to drop, and the next for the fox to hold
+// a new one.
+async function playRound(page, from) {
+  await tapButton(page, 'START', from);
+  await waitFor('READY after START', () => states(from).includes('READY'));
+  const over = () => states(from).includes('GAMEOVER');
+  const held = () => events('piece_made', {}, from).length > events('piece_released', {}, from).length;
   const end = Date.now() + 600000;
   for (let taps = 0; !over(); taps++) {
     if (taps >= 400 || Date.now() > end) fail(`no result after ${taps} taps`);
-    const released = events('piece_released').length;
+    const released = events('piece_released', {}, from).length;
     await tapCanvas(page, 0.5, 0.5);
-    await until(() => over() || events('piece_released').length > released, 3);
+    await until(() => over() || events('piece_released', {}, from).length > released, 3);
     await until(() => over() || held(), 15);
   }
+  // No taps once the round is lost, but on buttons: the panels' buttons would take them.
+  const resultShown = () => events('result', {}, from).length > 0 &&
+    events('panel', { name: 'result', shown: true }, from).length > 0;
+  const adAt = () => log.trace.findIndex((e, i) => i >= from && e.ev === 'panel' && e.name === 'ad' && e.shown);
+  await waitFor('the result panel or a house ad', () => resultShown() || adAt() >= 0);
+  if (!resultShown()) await tapButton(page, 'CLOSE', adAt());
+  await waitFor('the result panel', resultShown);
+  return events('result', {}, from)[0];
 }
 
 let page = null;
@@ -198,15 +209,28 @@ async function main() {
     }
 
     await closeBanner(page);
-    await playRound(page, homeAt);
-    // No taps once the round is lost: the result panel's buttons would take them.
-    await waitFor('the result panel', () => events('result').length > 0 &&
-      events('panel', { name: 'result', shown: true }).length > 0);
-    const result = events('result')[0];
-    console.log(`web: round over, score ${result.score}, best ${result.best}`);
+    // Sound off: a saved value that differs from its default, for the reload to bring back.
+    const soundAtStart = events('pref_write', { name: 'SETTING_SOUND' })[0].value;
+    const soundWrites = events('pref_write', { name: 'SETTING_SOUND' }).length;
+    await tapButton(page, 'SOUND', homeAt);
+    await waitFor('the sound setting saved', () => events('pref_write', { name: 'SETTING_SOUND' }).length > soundWrites);
+    const soundOff = events('pref_write', { name: 'SETTING_SOUND' }).at(-1).value;
+    if (soundOff === soundAtStart) fail('SOUND saved the same setting again');
+
+    let result = await playRound(page, homeAt);
+    console.log(`web: round over, score ${result.score}`);
     const order = ['HOME', 'READY', 'PLAY', 'GAMEOVER']; // as the desktop game traces a round
-    const seen = states().filter((s, i, all) => order.includes(s) && s !== all[i - 1]);
+    const firstRound = states().slice(0, states().indexOf('GAMEOVER') + 1);
+    const seen = firstRound.filter((s, i, all) => order.includes(s) && s !== all[i - 1]);
     if (seen.join(' ') !== order.join(' ')) fail(`play states ${seen.join(' ')}, expected ${order.join(' ')}`);
+    // A best score above the default makes the reload's check count: a few more rounds for one.
+    // (RESTART goes back to the home screen.)
+    for (let round = 2; round <= 4 && !(Number(result.score) > 0); round++) {
+      const from = log.trace.length;
+      await tapButton(page, 'RESTART', log.trace.findLastIndex((e) => e.ev === 'panel' && e.name === 'result' && e.shown));
+      result = await playRound(page, await waitForHome(`HOME after RESTART`, from));
+      console.log(`web: round ${round} over, score ${result.score}`);
+    }
 
     // A shown frame, not a blank page: the screenshot has many colours.
     const png = await page.screenshot({ type: 'png' });
@@ -221,9 +245,11 @@ async function main() {
     log.trace = [];
     await page.reload({ waitUntil: 'load' });
     homeAt = await waitForHome('HOME after the reload');
-    // The game writes its data back at start: the best score it read is the one it had saved.
+    // The game writes its data back at start: the values it read are the ones it had saved.
     const bestAgain = events('pref_write', { name: 'BEST_SCORE' })[0];
     if (!bestAgain || bestAgain.value !== savedBest) fail('the best score did not survive the reload');
+    const soundAgain = events('pref_write', { name: 'SETTING_SOUND' })[0];
+    if (!soundAgain || soundAgain.value !== soundOff) fail('the sound setting did not survive the reload');
     const after = await storedFiles(page);
     for (const [file, bytes] of Object.entries(before)) {
       if (file.endsWith('.tmp')) continue;

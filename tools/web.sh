@@ -224,13 +224,19 @@ build_deps() {
 }
 
 # puppeteer-core (the version tests/web/package.json pins) drives Debian's chromium; npm fetches
-# only that package and what it needs, no browser, and writes no lockfile. Done before the long
-# build, so a machine that cannot get it fails early.
+# only the packages listed there and what they need, no browser, and writes no lockfile; only
+# when one is missing or of another version. Done before the long build, so a machine that
+# cannot get them fails early.
 if [ "$MODE" = shot ] || [ "$MODE" = test ]; then
-  want=$(node -p 'require("./tests/web/package.json").dependencies["puppeteer-core"]')
-  have=$(node -p 'try { require("./tests/web/node_modules/puppeteer-core/package.json").version } catch { "" }')
-  if [ "$have" != "$want" ]; then
-    echo "web: npm install of puppeteer-core $want into tests/web/node_modules"
+  stale=$(node -e '
+    const deps = require("./tests/web/package.json").dependencies || {};
+    for (const [name, want] of Object.entries(deps)) {
+      let have = "";
+      try { have = require(`./tests/web/node_modules/${name}/package.json`).version; } catch {}
+      if (have !== want) console.log(`${name}@${want}`);
+    }')
+  if [ -n "$stale" ]; then
+    echo "web: npm install into tests/web/node_modules:" $stale
     (cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm install --no-audit --no-fund --no-package-lock >/dev/null)
   fi
 fi

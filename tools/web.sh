@@ -6,10 +6,16 @@
 #   tools/web.sh --serve    also serves build-web/ on http://127.0.0.1:${ZIBBO_WEB_PORT:-8080}/zibbo.html
 #   tools/web.sh --shot F   also opens the page in headless chromium and writes a screenshot to F
 #                           (ZIBBO_WEB_QUERY adds to the address, e.g. "?seed=7&autoplay&trace=1")
-#   tools/web.sh --test     also runs the browser test (tests/web/round.mjs): a round played by
-#                           taps in headless chromium, then a reload that keeps the best score
+#   tools/web.sh --test     also runs the browser tests in headless chromium: tests/web/round.mjs
+#                           (a round played by taps, then a reload that keeps the best score),
+#                           then every tests/web/*.test.mjs, each as `node FILE build-web`
 # The libraries are built from Debian's source packages into
 # ${XDG_CACHE_HOME:-~/.cache}/zibbo-web/<recipe>/ and reused by every later run.
+# Exit code 77 (and a line saying why) when the toolchain cannot be installed on this machine:
+# not root with packages missing, a package or source package the configured archives do not
+# have, no deb-src entry to be had. Every other failure is exit code 1 (or the failing tool's).
+# ZIBBO_WEB_HOST_BUILD names a desktop build tree whose assets the page packs (tools/test.sh passes
+# its build/); only its asset target is brought up to date. Default: build-web-host/ of its own.
 set -euo pipefail
 
 # All of it in one function: bash reads it whole before running it.
@@ -30,6 +36,7 @@ esac
 # Bump when a library's build options change: a new folder is built next to the old one.
 RECIPE=r1
 JOBS=${ZIBBO_WEB_JOBS:-6}
+STARTED=$(date +%s)
 SOURCES=(libsdl2 libsdl2-image libsdl2-ttf libsdl2-mixer box2d freetype openssl)
 
 # --- toolchain -------------------------------------------------------------------------------------
@@ -40,6 +47,26 @@ PACKAGES+=(emscripten fonttools fontconfig nodejs python3 dpkg-dev xz-utils)
 if [ "$MODE" = shot ] || [ "$MODE" = test ]; then
   PACKAGES+=(chromium)
   command -v npm >/dev/null || PACKAGES+=(npm) # a Node.js from elsewhere brings its own npm
+fi
+# The toolchain cannot be had here: say why and end with 77, which tools/test.sh reports as skipped.
+unavailable() {
+  echo "web: the browser toolchain cannot be installed on this machine: $*" >&2
+  exit 77
+}
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  [ "$(id -u)" -eq 0 ] || unavailable "not root, and these packages are missing: ${missing[*]}"
+  apt-get update -qq
+  absent=()
+  for p in "${missing[@]}"; do
+    case "$(apt-cache policy "$p" 2>/dev/null | sed -n 's/^ *Candidate: *//p')" in
+      ""|"(none)") absent+=("$p") ;;
+    esac
+  done
+  [ ${#absent[@]} -eq 0 ] || unavailable "the configured archives have no package ${absent[*]}"
 fi
 . tools/packages.sh
 install_missing_packages web
@@ -79,13 +106,31 @@ add_deb_src() {
   apt-get update -qq
 }
 
+# The source packages the archives offer (apt-cache showsrc answers from the fetched lists).
+missing_sources() {
+  local s
+  for s in "${SOURCES[@]}"; do
+    # (grep reads it all: with -q it would stop early, and pipefail would take apt-cache's broken
+    # pipe for a missing package.)
+    apt-cache showsrc "$s" 2>/dev/null | grep '^Package:' >/dev/null || echo "$s"
+  done
+}
+
 fetch_sources() {
   [ -f "$CACHE/src/.fetched" ] && return
   if ! have_deb_src; then
-    [ "$(id -u)" -eq 0 ] || { echo "web: no deb-src entry; run as root once to add one" >&2; exit 1; }
+    [ "$(id -u)" -eq 0 ] || unavailable "no deb-src entry in apt's sources, and not root to add one"
     echo "web: adding deb-src entries for the configured archives"
     add_deb_src
+    have_deb_src || unavailable "no archive in apt's sources to take deb-src entries from"
   fi
+  local absent
+  absent=$(missing_sources)
+  if [ -n "$absent" ] && [ "$(id -u)" -eq 0 ]; then
+    apt-get update -qq # the source lists may not have been fetched yet
+    absent=$(missing_sources)
+  fi
+  [ -z "$absent" ] || unavailable "the configured archives have no source package" $absent
   echo "web: downloading source packages: ${SOURCES[*]}"
   # A missing or unverifiable .dsc is tolerated: only the upstream tarballs are used.
   (cd "$CACHE/src" && apt-get source --download-only "${SOURCES[@]}") || true
@@ -178,17 +223,46 @@ build_deps() {
   if [ ! -d "$PREFIX/include/nlohmann" ]; then cp -r /usr/include/nlohmann "$PREFIX/include/"; fi
 }
 
+# puppeteer-core (the version tests/web/package.json pins) drives Debian's chromium; npm fetches
+# only the packages listed there and what they need, no browser, and writes no lockfile; only
+# when one is missing or of another version. Done before the long build, so a machine that
+# cannot get them fails early.
+if [ "$MODE" = shot ] || [ "$MODE" = test ]; then
+  stale=$(node -e '
+    const deps = require("./tests/web/package.json").dependencies || {};
+    for (const [name, want] of Object.entries(deps)) {
+      let have = "";
+      try { have = require(`./tests/web/node_modules/${name}/package.json`).version; } catch {}
+      if (have !== want) console.log(`${name}@${want}`);
+    }')
+  if [ -n "$stale" ]; then
+    echo "web: npm install into tests/web/node_modules:" $stale
+    (cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm install --no-audit --no-fund --no-package-lock >/dev/null)
+  fi
+fi
+
 build_deps
 [ "$MODE" = deps ] && { echo "web: libraries ready in $PREFIX"; exit 0; }
+echo "web: libraries ready after $(( $(date +%s) - STARTED )) s"
 
 # --- the game --------------------------------------------------------------------------------------
-# Art and sound are rendered by host tools in a desktop build tree of their own; the page packs them.
-cmake -S . -B build-web-host -G Ninja -DCMAKE_BUILD_TYPE=Release -DZIBBO_TESTS=OFF -DZIBBO_BENCH=OFF >/dev/null
-cmake --build build-web-host --target zibbo_assets -j "$JOBS"
+# Art and sound are rendered by host tools in a desktop build tree; the page packs them. A given
+# tree is only brought up to date (its configuration is its owner's); the default one is ours.
+HOST=${ZIBBO_WEB_HOST_BUILD:-build-web-host}
+if [ "$HOST" != build-web-host ] && [ -f "$HOST/CMakeCache.txt" ]; then
+  echo "web: packing the assets of $HOST/"
+else
+  [ "$HOST" = build-web-host ] || echo "web: $HOST/ is not a configured build tree; using build-web-host/"
+  HOST=build-web-host
+  cmake -S . -B "$HOST" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZIBBO_TESTS=OFF -DZIBBO_BENCH=OFF >/dev/null
+fi
+cmake --build "$HOST" --target zibbo_assets -j "$JOBS"
+HOST_ASSETS=$(realpath "$HOST/assets")
 emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release -DZIBBO_WEB_PREFIX="$PREFIX" \
-  -DZIBBO_WEB_ASSETS="$ROOT/build-web-host/assets" -DZIBBO_TESTS=OFF -DZIBBO_BENCH=OFF >/dev/null
+  -DZIBBO_WEB_ASSETS="$HOST_ASSETS" -DZIBBO_TESTS=OFF -DZIBBO_BENCH=OFF >/dev/null
 cmake --build build-web -j "$JOBS"
 ls -l build-web/zibbo.html build-web/zibbo.js build-web/zibbo.wasm build-web/zibbo.data
+echo "web: page built after $(( $(date +%s) - STARTED )) s"
 
 case "$MODE" in
   serve)
@@ -196,11 +270,16 @@ case "$MODE" in
     exec python3 -m http.server --bind 127.0.0.1 --directory build-web "${ZIBBO_WEB_PORT:-8080}" ;;
   shot|test)
     command -v chromium >/dev/null || { echo "web: chromium is not installed" >&2; exit 1; }
-    # puppeteer-core drives Debian's chromium; npm fetches only that package (no browser).
-    if [ ! -d tests/web/node_modules/puppeteer-core ]; then
-      (cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm install --no-audit --no-fund --no-package-lock >/dev/null)
+    if [ "$MODE" = test ]; then
+      # The round first, then every other browser test; the first failure ends the run.
+      for t in tests/web/round.mjs tests/web/*.test.mjs; do
+        [ -f "$t" ] || continue
+        echo "web: node $t build-web"
+        node "$t" build-web || { echo "web: $t failed" >&2; exit 1; }
+      done
+      echo "web: browser tests passed; $(( $(date +%s) - STARTED )) s in all"
+      exit 0
     fi
-    [ "$MODE" = test ] && exec node tests/web/round.mjs build-web
     port=${ZIBBO_WEB_PORT:-8080}
     python3 -m http.server --bind 127.0.0.1 --directory build-web "$port" >/dev/null 2>&1 &
     server=$!

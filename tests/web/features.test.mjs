@@ -15,7 +15,7 @@
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { closeBanner, fail, savedFiles, serve, tapCanvas, waitFor } from './round.mjs';
+import { closeBanner, fail, savedFiles, serve, tapCanvas, waitFor } from './helpers.mjs';
 import { openBrowser } from './shot.mjs';
 
 const buildDir = path.resolve(process.argv[2] || 'build-web');

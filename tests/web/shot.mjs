@@ -4,6 +4,8 @@
 // Needs puppeteer-core (npm install in tests/web); it downloads no browser.
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
+import { readFile } from 'node:fs/promises';
+import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
@@ -17,17 +19,50 @@ export function findChromium() {
   throw new Error('no chromium on PATH (apt-get install chromium)');
 }
 
+// Serves a build folder (its files are flat) on 127.0.0.1 at a free port; resolves to the server.
+const kTypes = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream' };
+export function serveBuild(buildDir) {
+  const server = createServer(async (req, res) => {
+    const name = path.basename(new URL(req.url, 'http://x').pathname);
+    try {
+      const body = await readFile(path.join(buildDir, name));
+      res.writeHead(200, { 'Content-Type': kTypes[path.extname(name)] || 'application/octet-stream' });
+      res.end(body);
+    } catch {
+      res.writeHead(404).end();
+    }
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// Headless chromium drawing with SwiftShader (no GPU or display needed), with a profile of its own.
+// No background traffic; shared memory in /tmp (a container's /dev/shm is often tiny). Generous
+// time limits: a loaded build machine can take long to start a browser.
 // `extraArgs`: more of chromium's switches (e.g. its autoplay policy).
 export async function openBrowser(extraArgs = []) {
   const profile = mkdtempSync(path.join(tmpdir(), 'zibbo-chromium-'));
   const args = ['--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
     '--disable-background-networking', '--disable-component-update', '--no-first-run',
-    `--user-data-dir=${profile}`, ...extraArgs];
+    '--disable-dev-shm-usage', `--user-data-dir=${profile}`, ...extraArgs];
   // The sandbox needs an unprivileged user; only root goes without it.
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({ executablePath: findChromium(), headless: 'new', args });
+  const browser = await puppeteer.launch({ executablePath: findChromium(), headless: 'new', args,
+    timeout: 120000, protocolTimeout: 300000 });
   const close = async () => { await browser.close(); rmSync(profile, { recursive: true, force: true }); };
   return { browser, close };
+}
+
+// Notes in the page when the game traces its first frame (needs ?trace=1): window.zibboFirstFrameMs
+// is performance.now() then, milliseconds since the navigation started.
+export function watchFirstFrame(page) {
+  return page.evaluateOnNewDocument(() => {
+    const log = console.log;
+    console.log = function (...args) {
+      if (window.zibboFirstFrameMs === undefined && typeof args[0] === 'string' &&
+          args[0].includes('"ev":"first_frame"')) window.zibboFirstFrameMs = performance.now();
+      return log.apply(this, args);
+    };
+  });
 }
 
 async function main() {

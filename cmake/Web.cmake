@@ -78,10 +78,17 @@ foreach(entry ${zibbo_web_fonts})
     list(GET match 0 font_file)
     list(GET match 1 font_index)
     set(out ${ZIBBO_WEB_FONT_DIR}/${file}-${weight}.ttf)
+    # The page's SDL_ttf lays text out without HarfBuzz: the CJK faces' OpenType layout tables
+    # (vertical forms, locale variants; over half of each cut face) are never read, so they go.
+    # DejaVu keeps its tables (its kerning).
+    set(layout "--layout-features=*")
+    if(file MATCHES "CJK")
+      set(layout "--layout-features=")
+    endif()
     add_custom_command(OUTPUT ${out}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${ZIBBO_WEB_FONT_DIR}
       COMMAND ${PYFTSUBSET} ${font_file} --font-number=${font_index} --text-file=${ZIBBO_WEB_CHARS}
-        --layout-features=* --output-file=${out}
+        ${layout} --output-file=${out}
       DEPENDS ${ZIBBO_WEB_CHARS}
       COMMENT "Cutting ${family} ${weight} down to the game's characters" VERBATIM)
     list(APPEND zibbo_font_outputs ${out})

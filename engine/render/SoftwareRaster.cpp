@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -37,6 +38,8 @@ inline bool Inside01(double c, double d, double& lo, double& hi) {
 void SoftwareRaster::Quad(SDL_Surface* target, const SDL_Surface* texture, const std::array<SDL_FPoint, 4>& c,
                           const UvRect& uv, SDL_Color color) {
     if (color.a == 0) return;
+    // Blending treats the three colour channels alike: only the tint knows which is which.
+    if (target->format->format == SDL_PIXELFORMAT_ABGR8888) std::swap(color.r, color.b);
     // The quad is a parallelogram: s runs along the bottom edge, t up the left edge.
     const double x0 = c[0].x, y0 = c[0].y;
     const double ux = c[1].x - x0, uy = c[1].y - y0, vx = c[3].x - x0, vy = c[3].y - y0;
@@ -55,6 +58,14 @@ void SoftwareRaster::Quad(SDL_Surface* target, const SDL_Surface* texture, const
     const double txAt0 = uv.u0 * tw, txPerS = (uv.u1 - uv.u0) * tw;
     const double tyAt0 = uv.v1 * th, tyPerT = (uv.v0 - uv.v1) * th;
     const bool tinted = color.r != 255 || color.g != 255 || color.b != 255 || color.a != 255;
+
+    // The last row drawn by the upright path when it drew only opaque texels: a row below it
+    // that shows the same texel row over the same span (a picture drawn larger than its pixels)
+    // gets the same pixels, whatever was under them, and is copied instead of sampled again.
+    struct OpaqueRun {
+        int y = -2, sy = 0, xBegin = 0, xEnd = 0;
+        std::int64_t tx = 0;
+    } opaqueRun;
 
     for (int y = yBegin; y <= yEnd; ++y) {
         const double py = y + 0.5 - y0;
@@ -83,15 +94,36 @@ void SoftwareRaster::Quad(SDL_Surface* target, const SDL_Surface* texture, const
         if (!tinted && stepY == 0) {
             // The common case (an upright picture, untinted): one texel row for the whole run.
             const int sy = std::clamp(static_cast<int>(ty >> 16), 0, th - 1);
+            if (opaqueRun.y == y - 1 && opaqueRun.sy == sy && opaqueRun.xBegin == xBegin &&
+                opaqueRun.xEnd == xEnd && opaqueRun.tx == tx) {
+                const auto* above = reinterpret_cast<const std::uint32_t*>(
+                    static_cast<const std::uint8_t*>(target->pixels) + (y - 1) * target->pitch);
+                std::copy(above + xBegin, above + xEnd + 1, row + xBegin);
+                opaqueRun.y = y;
+                continue;
+            }
+            const std::int64_t txFirst = tx, txLast = tx + stepX * (xEnd - xBegin);
             const auto* texRow = reinterpret_cast<const std::uint32_t*>(pixels + sy * texture->pitch);
-            for (int x = xBegin; x <= xEnd; ++x, tx += stepX) {
-                const std::uint32_t texel = texRow[std::clamp(static_cast<int>(tx >> 16), 0, tw - 1)];
+            std::uint32_t alphaAnd = 0xffu;
+            auto put = [&](int x, std::uint32_t texel) {
                 const std::uint32_t a = texel >> 24;
+                alphaAnd &= a;
                 if (a == 255)
                     row[x] = texel;
                 else if (a != 0)
                     row[x] = Over(row[x], (texel >> 16) & 0xff, (texel >> 8) & 0xff, texel & 0xff, a);
+            };
+            if (std::min(txFirst, txLast) >= 0 && (std::max(txFirst, txLast) >> 16) < tw) {
+                for (int x = xBegin; x <= xEnd; ++x, tx += stepX) // every texel inside the picture
+                    put(x, texRow[tx >> 16]);
+            } else {
+                for (int x = xBegin; x <= xEnd; ++x, tx += stepX)
+                    put(x, texRow[std::clamp(static_cast<int>(tx >> 16), 0, tw - 1)]);
             }
+            if (alphaAnd == 0xffu)
+                opaqueRun = {y, sy, xBegin, xEnd, txFirst};
+            else
+                opaqueRun.y = -2;
             continue;
         }
         for (int x = xBegin; x <= xEnd; ++x, tx += stepX, ty += stepY) {

@@ -84,20 +84,23 @@ TEST(SoftwareRaster, EnlargedPictureCopiesOnlyOpaqueRowsDown) {
     auto picture = Picture(4, 4, [](int x, int y) {
         return y < 2 ? (x < 2 ? kRed : kWhite) : 0x80000000u;
     });
-    for (bool mirrored : {false, true}) {
-        SCOPED_TRACE(mirrored ? "mirrored" : "upright");
+    for (auto [mirrored, tint] : {std::pair{false, false}, {true, false}, {false, true}, {true, true}}) {
+        SCOPED_TRACE(testing::Message() << (mirrored ? "mirrored" : "upright") << (tint ? ", tinted" : ""));
+        // The tint leaves red and black as they are and turns white pink.
+        const SDL_Color color = tint ? SDL_Color{255, 128, 255, 255} : SDL_Color{255, 255, 255, 255};
+        const std::uint32_t white = tint ? 0xff80ffu : 0xffffffu;
         Frame frame(SDL_PIXELFORMAT_ARGB8888, 64, 64);
         auto texture = frame.Upload(picture.get());
         QuadBatch& batch = frame.Begin({0, 0, 0, 1});
         for (int y = 0; y < 64; ++y)
             batch.Add(nullptr, Rect(0, y, 64, y + 1), {},
                       y % 2 ? SDL_Color{0, 0, 255, 255} : SDL_Color{0, 255, 0, 255});
-        batch.Add(texture.get(), Rect(0, 0, 64, 64, mirrored), {}, {255, 255, 255, 255});
+        batch.Add(texture.get(), Rect(0, 0, 64, 64, mirrored), {}, color);
         FramePixels p = frame.Read();
         const int redX = mirrored ? 48 : 8, whiteX = mirrored ? 8 : 48;
         for (int y = 0; y < 32; ++y) {
             EXPECT_EQ(Rgb(p, redX, y), 0xff0000u) << y;
-            EXPECT_EQ(Rgb(p, whiteX, y), 0xffffffu) << y;
+            EXPECT_EQ(Rgb(p, whiteX, y), white) << y;
         }
         for (int y = 32; y < 64; ++y) // half black over green or blue
             EXPECT_EQ(Rgb(p, 20, y), y % 2 ? 0x00007fu : 0x007f00u) << y;

@@ -102,8 +102,8 @@ private:
 class RenderBackendWindowRaster final : public RenderBackend {
 public:
     explicit RenderBackendWindowRaster(std::unique_ptr<Window> window)
-        : m_window(std::move(window)), m_format(ShownFormat(m_window->SdlRenderer())),
-          m_raster(RenderBackend::CreateSoftware(m_format)) {}
+        : m_window(std::move(window)), m_format(FrameFormat(m_window->SdlRenderer())),
+          m_shownFormat(ShownFormat(m_format, *m_window)), m_raster(RenderBackend::CreateSoftware(m_format)) {}
     ~RenderBackendWindowRaster() override {
         if (m_shown) SDL_DestroyTexture(m_shown);
     }
@@ -115,7 +115,8 @@ public:
         m_window->SetRenderSize(width, height);
         m_raster->Resize(width, height);
         if (m_shown) SDL_DestroyTexture(m_shown);
-        m_shown = SDL_CreateTexture(m_window->SdlRenderer(), m_format, SDL_TEXTUREACCESS_STREAMING, width, height);
+        m_shown =
+            SDL_CreateTexture(m_window->SdlRenderer(), m_shownFormat, SDL_TEXTUREACCESS_STREAMING, width, height);
         m_scaleMode = -1;
         if (m_shown)
             // The frame is opaque (cleared to the camera's colour, then drawn over): copied, not
@@ -157,18 +158,29 @@ public:
 private:
     // The frame's pixels in the form the window's renderer keeps its textures, so each frame's
     // upload is a copy, not a conversion: Mesa stores SDL's GL textures (GL_RGBA8) as R, G, B, A
-    // bytes (ABGR8888) and swizzled every ARGB8888 frame on upload; SDL's own renderer blits
+    // bytes (ABGR8888) and swizzled every ARGB8888 frame on upload; SDL's own renderer keeps
     // ARGB8888.
-    static std::uint32_t ShownFormat(SDL_Renderer* device) {
+    static std::uint32_t FrameFormat(SDL_Renderer* device) {
         SDL_RendererInfo info;
         const bool gl = SDL_GetRendererInfo(device, &info) == 0 && info.name &&
                         std::string_view(info.name).substr(0, 6) == "opengl";
         if (gl) return SDL_PIXELFORMAT_ABGR8888;
         return SDL_PIXELFORMAT_ARGB8888;
     }
+    // The texture the frame is shown through. An opaque ARGB8888 frame is the same bytes as an
+    // RGB888 one (the top byte unused): where the window's own image is RGB888 (SDL's software
+    // renderer on a 24-bit X screen), so is the texture, and the copy into the window is a plain
+    // copy instead of a per-pixel conversion.
+    static std::uint32_t ShownFormat(std::uint32_t frameFormat, const Window& window) {
+        if (frameFormat == SDL_PIXELFORMAT_ARGB8888 &&
+            SDL_GetWindowPixelFormat(window.SdlWindow()) == SDL_PIXELFORMAT_RGB888)
+            return SDL_PIXELFORMAT_RGB888;
+        return frameFormat;
+    }
 
     std::unique_ptr<Window> m_window;
-    std::uint32_t m_format;
+    std::uint32_t m_format;      // the frame's and the pictures' pixels
+    std::uint32_t m_shownFormat; // the window texture's
     std::unique_ptr<RenderBackend> m_raster;
     SDL_Texture* m_shown = nullptr;
     int m_scaleMode = -1; // the SDL_ScaleMode set on m_shown, -1 before the first frame

@@ -1,8 +1,10 @@
 // The bare reference for the window figures: SDL2 alone opens a window of the game's size with
 // the renderer the game asks for, and presents frames at 60 a second, each a full-window
 // picture copied from a texture (the least a game's frame does). Prints, as one JSON line, the
-// time from process start to the first presented frame and the CPU time used.
-//   zibbo_bare_window [--frames N] [--width W] [--height H]
+// time from process start to the first presented frame and the CPU time used. `--software 1`
+// takes SDL's software renderer with the window's framebuffer kept off OpenGL, as the game does
+// where OpenGL has no GPU behind it.
+//   zibbo_bare_window [--frames N] [--width W] [--height H] [--software 1]
 #include <SDL.h>
 
 #include <chrono>
@@ -27,13 +29,15 @@ double CpuSeconds() {
 int main(int argc, char** argv) {
     long frames = 1;
     int width = 640, height = 1136;
+    bool software = false;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--frames")) frames = std::strtol(argv[i + 1], nullptr, 10);
         else if (!std::strcmp(argv[i], "--width")) width = std::atoi(argv[i + 1]);
         else if (!std::strcmp(argv[i], "--height")) height = std::atoi(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--software")) software = std::atoi(argv[i + 1]) != 0;
     }
     if (frames < 1 || width < 1 || height < 1) {
-        std::fprintf(stderr, "usage: zibbo_bare_window [--frames N] [--width W] [--height H]\n");
+        std::fprintf(stderr, "usage: zibbo_bare_window [--frames N] [--width W] [--height H] [--software 1]\n");
         return 2;
     }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
@@ -42,9 +46,11 @@ int main(int argc, char** argv) {
     }
     SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, 0);
     SDL_Renderer* renderer = nullptr;
+    if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     for (Uint32 flags : {Uint32(SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC), Uint32(SDL_RENDERER_ACCELERATED),
                          Uint32(SDL_RENDERER_SOFTWARE)})
-        if (window && (renderer = SDL_CreateRenderer(window, -1, flags))) break;
+        if (window && (!software || flags == SDL_RENDERER_SOFTWARE) && (renderer = SDL_CreateRenderer(window, -1, flags)))
+            break;
     if (!renderer) {
         std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
         return 1;

@@ -27,11 +27,44 @@ float FitScale(int width, int height) {
     return std::max(0.1f, std::floor(s * 20.0f + 1e-4f) / 20.0f);
 }
 
+// True when `renderer` is OpenGL on a CPU rasteriser (llvmpipe, softpipe: no GPU, e.g. under Xvfb).
+bool GlOnCpu(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return false;
+    if (std::string_view(info.name).substr(0, 6) != "opengl") return false;
+    // The GL renderer's context is current on this thread once the renderer exists.
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString ? getString(0x1F01 /* GL_RENDERER */) : nullptr;
+    if (!name) return false;
+    const std::string_view gl(reinterpret_cast<const char*>(name));
+    for (std::string_view cpu : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
+        if (gl.find(cpu) != std::string_view::npos) return true;
+    return false;
+}
+
 SDL_Renderer* MakeRenderer(SDL_Window* window) {
     const Uint32 attempts[] = {SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC, SDL_RENDERER_ACCELERATED,
                                SDL_RENDERER_SOFTWARE};
-    for (Uint32 flags : attempts)
-        if (SDL_Renderer* r = SDL_CreateRenderer(window, -1, flags)) return r;
+    for (Uint32 flags : attempts) {
+        SDL_Renderer* r = SDL_CreateRenderer(window, -1, flags);
+        if (!r) continue;
+#ifndef __EMSCRIPTEN__
+        // OpenGL without a GPU (llvmpipe under Xvfb) spends ~6 ms of CPU a frame on a dozen
+        // threads for one full-window copy; SDL's own renderer shows the game's finished frame
+        // with one copy into the window's shared X image, about a tenth of that. Its window
+        // framebuffer must stay that image (by default SDL puts it on OpenGL again). Where it
+        // cannot (no such framebuffer, as on Wayland) the OpenGL renderer stays.
+        if (GlOnCpu(r)) {
+            SDL_DestroyRenderer(r);
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+            if (SDL_Renderer* software = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE)) return software;
+            r = SDL_CreateRenderer(window, -1, flags);
+            if (!r) continue;
+        }
+#endif
+        return r;
+    }
     return nullptr;
 }
 
@@ -87,16 +120,7 @@ Window::~Window() {
 bool Window::DrawsOnCpu() const {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(m_renderer, &info) != 0 || !(info.flags & SDL_RENDERER_ACCELERATED)) return true;
-    if (!info.name || std::string_view(info.name).substr(0, 6) != "opengl") return false;
-    // The GL renderer's context is current on this thread once the renderer exists.
-    using GetString = const unsigned char* (*)(unsigned);
-    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-    const unsigned char* name = getString ? getString(0x1F01 /* GL_RENDERER */) : nullptr;
-    if (!name) return false;
-    const std::string_view gl(reinterpret_cast<const char*>(name));
-    for (std::string_view cpu : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
-        if (gl.find(cpu) != std::string_view::npos) return true;
-    return false;
+    return GlOnCpu(m_renderer);
 }
 
 bool Window::Accelerated() const {

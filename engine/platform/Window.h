@@ -25,7 +25,8 @@ class Window : public System {
 
 public:
     // Opens the window for a render resolution of `width` x `height`; accelerated with vsync
-    // when possible, else SDL's software renderer. Null (logged) when no window can be opened.
+    // when possible, else SDL's software renderer (also where OpenGL has no GPU behind it). Null
+    // (logged) when no window can be opened.
     static std::unique_ptr<Window> Open(const std::string& title, int width, int height);
 
     Window(Key, SDL_Window* window, SDL_Renderer* renderer);

@@ -4,6 +4,9 @@
 #include "engine/math/Color.h"
 #include "engine/render/Texture.h"
 
+#include <SDL_pixels.h>
+
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -34,8 +37,10 @@ public:
     // The frame's pixels where this backend draws on the CPU (null otherwise).
     virtual SDL_Surface* CpuFrame() const { return nullptr; }
 
-    // Headless: frames drawn on the CPU into a surface of our own; needs no video driver.
-    static std::unique_ptr<RenderBackend> CreateSoftware();
+    // Headless: frames drawn on the CPU into a surface of our own; needs no video driver. The
+    // frame and the pictures are ARGB8888, or ABGR8888 where that is what the frame is shown as
+    // (ReadPixels gives ARGB8888 either way).
+    static std::unique_ptr<RenderBackend> CreateSoftware(std::uint32_t pixelFormat = SDL_PIXELFORMAT_ARGB8888);
     // Desktop: a real window scaled to fit the desktop. Null (logged) when none can be opened.
     static std::unique_ptr<RenderBackend> CreateDesktop(const std::string& title, int width, int height);
 };

@@ -15,8 +15,10 @@ namespace {
 // SDL renderer, and several times faster than SDL's software blitters for rotated, tinted quads.
 class RenderBackendSoftware final : public RenderBackend {
 public:
+    explicit RenderBackendSoftware(std::uint32_t format) : m_format(format) {}
+
     void Resize(int width, int height) override {
-        m_frame.reset(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
+        m_frame.reset(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, m_format));
         if (!m_frame) Log::Error(std::string("no memory for the frame: ") + SDL_GetError());
     }
 
@@ -36,6 +38,11 @@ public:
         out.width = m_frame->w;
         out.height = m_frame->h;
         out.argb.resize(static_cast<std::size_t>(out.width) * out.height);
+        if (m_format != SDL_PIXELFORMAT_ARGB8888) {
+            SDL_ConvertPixels(out.width, out.height, m_format, m_frame->pixels, m_frame->pitch,
+                              SDL_PIXELFORMAT_ARGB8888, out.argb.data(), out.width * 4);
+            return out;
+        }
         for (int y = 0; y < out.height; ++y) {
             auto* row = reinterpret_cast<const std::uint32_t*>(
                 static_cast<const std::uint8_t*>(m_frame->pixels) + y * m_frame->pitch);
@@ -45,7 +52,7 @@ public:
     }
 
     std::shared_ptr<Texture> Upload(SDL_Surface* surface, std::weak_ptr<void> device) override {
-        SurfacePtr pixels(SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0));
+        SurfacePtr pixels(SDL_ConvertSurfaceFormat(surface, m_format, 0));
         if (!pixels) {
             Log::Error(std::string("cannot convert a picture: ") + SDL_GetError());
             return nullptr;
@@ -54,13 +61,15 @@ public:
     }
 
 private:
+    std::uint32_t m_format;
     SurfacePtr m_frame;
 };
 
 } // namespace
 
-std::unique_ptr<RenderBackend> RenderBackend::CreateSoftware() {
-    return std::make_unique<RenderBackendSoftware>();
+std::unique_ptr<RenderBackend> RenderBackend::CreateSoftware(std::uint32_t pixelFormat) {
+    if (pixelFormat != SDL_PIXELFORMAT_ABGR8888) pixelFormat = SDL_PIXELFORMAT_ARGB8888;
+    return std::make_unique<RenderBackendSoftware>(pixelFormat);
 }
 
 } // namespace engine

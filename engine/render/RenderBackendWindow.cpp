@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <string>
+#include <string_view>
 
 namespace engine {
 namespace {
@@ -101,7 +102,8 @@ private:
 class RenderBackendWindowRaster final : public RenderBackend {
 public:
     explicit RenderBackendWindowRaster(std::unique_ptr<Window> window)
-        : m_window(std::move(window)), m_raster(RenderBackend::CreateSoftware()) {}
+        : m_window(std::move(window)), m_format(FrameFormat(m_window->SdlRenderer())),
+          m_shownFormat(ShownFormat(m_format, *m_window)), m_raster(RenderBackend::CreateSoftware(m_format)) {}
     ~RenderBackendWindowRaster() override {
         if (m_shown) SDL_DestroyTexture(m_shown);
     }
@@ -113,10 +115,13 @@ public:
         m_window->SetRenderSize(width, height);
         m_raster->Resize(width, height);
         if (m_shown) SDL_DestroyTexture(m_shown);
-        m_shown = SDL_CreateTexture(m_window->SdlRenderer(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                    width, height);
+        m_shown =
+            SDL_CreateTexture(m_window->SdlRenderer(), m_shownFormat, SDL_TEXTUREACCESS_STREAMING, width, height);
+        m_scaleMode = -1;
         if (m_shown)
-            SDL_SetTextureScaleMode(m_shown, SDL_ScaleModeLinear);
+            // The frame is opaque (cleared to the camera's colour, then drawn over): copied, not
+            // blended, which spares the CPU renderer reading the window back for every pixel.
+            SDL_SetTextureBlendMode(m_shown, SDL_BLENDMODE_NONE);
         else
             Log::Error(std::string("cannot make the window's frame texture: ") + SDL_GetError());
     }
@@ -126,9 +131,21 @@ public:
     void Present() override {
         SDL_Renderer* device = m_window->SdlRenderer();
         SDL_Surface* frame = m_raster->CpuFrame();
-        if (m_shown && frame) SDL_UpdateTexture(m_shown, nullptr, frame->pixels, frame->pitch);
-        SDL_SetRenderDrawColor(device, 0, 0, 0, 255);
-        SDL_RenderClear(device); // the letterbox bars
+        // Shown pixel for pixel (the window at the frame's size), the frame needs no filtering
+        // and covers the whole window: no letterbox bars to clear.
+        int outW = 0, outH = 0;
+        SDL_GetRendererOutputSize(device, &outW, &outH);
+        const bool exact = frame && outW == frame->w && outH == frame->h;
+        if (m_shown && frame) {
+            SDL_UpdateTexture(m_shown, nullptr, frame->pixels, frame->pitch);
+            const int mode = exact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
+            if (mode != m_scaleMode) SDL_SetTextureScaleMode(m_shown, static_cast<SDL_ScaleMode>(mode));
+            m_scaleMode = mode;
+        }
+        if (!exact || !m_shown) {
+            SDL_SetRenderDrawColor(device, 0, 0, 0, 255);
+            SDL_RenderClear(device); // the letterbox bars
+        }
         if (m_shown) SDL_RenderCopy(device, m_shown, nullptr, nullptr);
         SDL_RenderPresent(device);
     }
@@ -139,9 +156,34 @@ public:
     }
 
 private:
+    // The frame's pixels in the form the window's renderer keeps its textures, so each frame's
+    // upload is a copy, not a conversion: Mesa stores SDL's GL textures (GL_RGBA8) as R, G, B, A
+    // bytes (ABGR8888) and swizzled every ARGB8888 frame on upload; SDL's own renderer keeps
+    // ARGB8888.
+    static std::uint32_t FrameFormat(SDL_Renderer* device) {
+        SDL_RendererInfo info;
+        const bool gl = SDL_GetRendererInfo(device, &info) == 0 && info.name &&
+                        std::string_view(info.name).substr(0, 6) == "opengl";
+        if (gl) return SDL_PIXELFORMAT_ABGR8888;
+        return SDL_PIXELFORMAT_ARGB8888;
+    }
+    // The texture the frame is shown through. An opaque ARGB8888 frame is the same bytes as an
+    // RGB888 one (the top byte unused): where the window's own image is RGB888 (SDL's software
+    // renderer on a 24-bit X screen), so is the texture, and the copy into the window is a plain
+    // copy instead of a per-pixel conversion.
+    static std::uint32_t ShownFormat(std::uint32_t frameFormat, const Window& window) {
+        if (frameFormat == SDL_PIXELFORMAT_ARGB8888 &&
+            SDL_GetWindowPixelFormat(window.SdlWindow()) == SDL_PIXELFORMAT_RGB888)
+            return SDL_PIXELFORMAT_RGB888;
+        return frameFormat;
+    }
+
     std::unique_ptr<Window> m_window;
+    std::uint32_t m_format;      // the frame's and the pictures' pixels
+    std::uint32_t m_shownFormat; // the window texture's
     std::unique_ptr<RenderBackend> m_raster;
     SDL_Texture* m_shown = nullptr;
+    int m_scaleMode = -1; // the SDL_ScaleMode set on m_shown, -1 before the first frame
 };
 
 } // namespace

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -14,13 +16,34 @@ inline std::uint32_t Div255(std::uint32_t x) {
     return (x + 128 + ((x + 128) >> 8)) >> 8;
 }
 
-inline std::uint32_t Over(std::uint32_t dst, std::uint32_t r, std::uint32_t g, std::uint32_t b,
-                          std::uint32_t a) {
-    if (a == 255) return 0xff000000u | (r << 16) | (g << 8) | b;
-    std::uint32_t inv = 255 - a;
-    std::uint32_t dr = (dst >> 16) & 0xff, dg = (dst >> 8) & 0xff, db = dst & 0xff, da = dst >> 24;
-    return ((a + Div255(da * inv)) << 24) | (Div255(r * a + dr * inv) << 16) |
-           (Div255(g * a + dg * inv) << 8) | Div255(b * a + db * inv);
+// Div255 of two 16-bit lanes at once (bits 0-15 and 16-31, each 0..65025), the results in bits
+// 0-7 and 16-23.
+inline std::uint32_t Div255Lanes(std::uint32_t x) {
+    x += 0x00800080u;
+    return ((x + ((x >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+}
+
+// `src` (a straight-alpha pixel, alpha 1..254) over `dst`: each colour channel
+// (c * a + d * (255 - a)) / 255 and alpha a + da * (255 - a) / 255, rounded; two channels per
+// multiply.
+inline std::uint32_t Blend(std::uint32_t dst, std::uint32_t src) {
+    const std::uint32_t a = src >> 24, inv = 255 - a;
+    // The source's alpha lane counts as 255, so that lane gives a * 255 / 255 + da * inv / 255.
+    const std::uint32_t rb = (src & 0x00ff00ffu) * a + (dst & 0x00ff00ffu) * inv;
+    const std::uint32_t ag = (((src >> 8) & 0xffu) | 0x00ff0000u) * a + ((dst >> 8) & 0x00ff00ffu) * inv;
+    return Div255Lanes(rb) | (Div255Lanes(ag) << 8);
+}
+
+// A texel drawn over `dst`: as it is when opaque, nothing when clear, blended otherwise.
+inline std::uint32_t Put(std::uint32_t dst, std::uint32_t texel) {
+    const std::uint32_t a = texel >> 24;
+    return a == 255 ? texel : a == 0 ? dst : Blend(dst, texel);
+}
+
+// The texel tinted by `color` (each channel times the tint's, / 255, rounded).
+inline std::uint32_t Tint(std::uint32_t texel, SDL_Color color) {
+    return Div255((texel >> 24) * color.a) << 24 | Div255(((texel >> 16) & 0xff) * color.r) << 16 |
+           Div255(((texel >> 8) & 0xff) * color.g) << 8 | Div255((texel & 0xff) * color.b);
 }
 
 // The x range (in pixel-centre coordinates) where 0 <= c + d * x <= 1.
@@ -37,6 +60,8 @@ inline bool Inside01(double c, double d, double& lo, double& hi) {
 void SoftwareRaster::Quad(SDL_Surface* target, const SDL_Surface* texture, const std::array<SDL_FPoint, 4>& c,
                           const UvRect& uv, SDL_Color color) {
     if (color.a == 0) return;
+    // Blending treats the three colour channels alike: only the tint knows which is which.
+    if (target->format->format == SDL_PIXELFORMAT_ABGR8888) std::swap(color.r, color.b);
     // The quad is a parallelogram: s runs along the bottom edge, t up the left edge.
     const double x0 = c[0].x, y0 = c[0].y;
     const double ux = c[1].x - x0, uy = c[1].y - y0, vx = c[3].x - x0, vy = c[3].y - y0;
@@ -56,6 +81,20 @@ void SoftwareRaster::Quad(SDL_Surface* target, const SDL_Surface* texture, const
     const double tyAt0 = uv.v1 * th, tyPerT = (uv.v0 - uv.v1) * th;
     const bool tinted = color.r != 255 || color.g != 255 || color.b != 255 || color.a != 255;
 
+    // The last row drawn by the upright path when it drew only opaque texels: a row below it
+    // that shows the same texel row over the same span (a picture drawn larger than its pixels)
+    // gets the same pixels, whatever was under them, and is copied instead of sampled again.
+    struct OpaqueRun {
+        int y = -2, sy = 0, xBegin = 0, xEnd = 0;
+        std::int64_t tx = 0;
+    } opaqueRun;
+    // The texels of the texel row last tinted, between first and last.
+    thread_local struct TintedRow {
+        std::vector<std::uint32_t> texels;
+        int sy = -1, first = 0, last = -1;
+    } tintedRow;
+    tintedRow.sy = -1;
+
     for (int y = yBegin; y <= yEnd; ++y) {
         const double py = y + 0.5 - y0;
         const double s0 = (-x0 * vy - py * vx) / det; // s at x = 0
@@ -69,8 +108,12 @@ void SoftwareRaster::Quad(SDL_Surface* target, const SDL_Surface* texture, const
             reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(target->pixels) + y * target->pitch);
 
         if (!texture) {
-            for (int x = xBegin; x <= xEnd; ++x)
-                row[x] = Over(row[x], color.r, color.g, color.b, color.a);
+            const std::uint32_t pixel = std::uint32_t{color.a} << 24 | color.r << 16 | color.g << 8 | color.b;
+            if (color.a == 255)
+                std::fill(row + xBegin, row + xEnd + 1, pixel);
+            else
+                for (int x = xBegin; x <= xEnd; ++x)
+                    row[x] = Blend(row[x], pixel);
             continue;
         }
         // 16.16 fixed-point texel coordinates, stepped along the row.
@@ -79,35 +122,71 @@ void SoftwareRaster::Quad(SDL_Surface* target, const SDL_Surface* texture, const
         auto fixed = [](double v) { return static_cast<std::int64_t>(std::llround(v * 65536.0)); };
         std::int64_t tx = fixed(txAt0 + txPerS * s), ty = fixed(tyAt0 + tyPerT * t);
         const std::int64_t stepX = fixed(txPerS * dsdx), stepY = fixed(tyPerT * dtdx);
+        const std::int64_t txLast = tx + stepX * (xEnd - xBegin), tyLast = ty + stepY * (xEnd - xBegin);
+        // Whether the whole run reads inside the picture (the coordinates are linear along it).
+        auto within = [](std::int64_t first, std::int64_t last, int size) {
+            return std::min(first, last) >= 0 && (std::max(first, last) >> 16) < size;
+        };
+        const bool insideX = within(tx, txLast, tw);
         const auto* pixels = static_cast<const std::uint8_t*>(texture->pixels);
-        if (!tinted && stepY == 0) {
-            // The common case (an upright picture, untinted): one texel row for the whole run.
+        if (stepY == 0) {
+            // The common case (an upright picture): one texel row for the whole run.
             const int sy = std::clamp(static_cast<int>(ty >> 16), 0, th - 1);
-            const auto* texRow = reinterpret_cast<const std::uint32_t*>(pixels + sy * texture->pitch);
-            for (int x = xBegin; x <= xEnd; ++x, tx += stepX) {
-                const std::uint32_t texel = texRow[std::clamp(static_cast<int>(tx >> 16), 0, tw - 1)];
-                const std::uint32_t a = texel >> 24;
-                if (a == 255)
-                    row[x] = texel;
-                else if (a != 0)
-                    row[x] = Over(row[x], (texel >> 16) & 0xff, (texel >> 8) & 0xff, texel & 0xff, a);
+            if (opaqueRun.y == y - 1 && opaqueRun.sy == sy && opaqueRun.xBegin == xBegin &&
+                opaqueRun.xEnd == xEnd && opaqueRun.tx == tx) {
+                const auto* above = reinterpret_cast<const std::uint32_t*>(
+                    static_cast<const std::uint8_t*>(target->pixels) + (y - 1) * target->pitch);
+                std::copy(above + xBegin, above + xEnd + 1, row + xBegin);
+                opaqueRun.y = y;
+                continue;
             }
+            const auto* texRow = reinterpret_cast<const std::uint32_t*>(pixels + sy * texture->pitch);
+            if (tinted) {
+                // Each texel of the row tinted once (a picture drawn larger shows it many times).
+                const int first = std::clamp(static_cast<int>(std::min(tx, txLast) >> 16), 0, tw - 1);
+                const int last = std::clamp(static_cast<int>(std::max(tx, txLast) >> 16), 0, tw - 1);
+                if (tintedRow.sy != sy || first < tintedRow.first || last > tintedRow.last) {
+                    tintedRow.texels.resize(static_cast<std::size_t>(tw));
+                    for (int i = first; i <= last; ++i)
+                        tintedRow.texels[i] = Tint(texRow[i], color);
+                    tintedRow.sy = sy, tintedRow.first = first, tintedRow.last = last;
+                }
+                texRow = tintedRow.texels.data();
+            }
+            std::uint32_t alphaAnd = 0xffu;
+            const std::int64_t txFirst = tx;
+            if (insideX) {
+                for (int x = xBegin; x <= xEnd; ++x, tx += stepX) { // every texel inside the picture
+                    const std::uint32_t texel = texRow[tx >> 16];
+                    alphaAnd &= texel >> 24;
+                    row[x] = Put(row[x], texel);
+                }
+            } else {
+                for (int x = xBegin; x <= xEnd; ++x, tx += stepX) {
+                    const std::uint32_t texel = texRow[std::clamp(static_cast<int>(tx >> 16), 0, tw - 1)];
+                    alphaAnd &= texel >> 24;
+                    row[x] = Put(row[x], texel);
+                }
+            }
+            if (alphaAnd == 0xffu)
+                opaqueRun = {y, sy, xBegin, xEnd, txFirst};
+            else
+                opaqueRun.y = -2;
             continue;
         }
-        for (int x = xBegin; x <= xEnd; ++x, tx += stepX, ty += stepY) {
-            int sx = std::clamp(static_cast<int>(tx >> 16), 0, tw - 1);
-            int sy = std::clamp(static_cast<int>(ty >> 16), 0, th - 1);
-            std::uint32_t texel = reinterpret_cast<const std::uint32_t*>(pixels + sy * texture->pitch)[sx];
-            std::uint32_t a = texel >> 24;
-            if (a == 0) continue;
-            std::uint32_t r = (texel >> 16) & 0xff, g = (texel >> 8) & 0xff, b = texel & 0xff;
-            if (tinted) {
-                r = Div255(r * color.r);
-                g = Div255(g * color.g);
-                b = Div255(b * color.b);
-                a = Div255(a * color.a);
+        auto texelAt = [&](int sx, int sy) {
+            const std::uint32_t texel = reinterpret_cast<const std::uint32_t*>(pixels + sy * texture->pitch)[sx];
+            return tinted ? Tint(texel, color) : texel;
+        };
+        if (insideX && within(ty, tyLast, th)) {
+            for (int x = xBegin; x <= xEnd; ++x, tx += stepX, ty += stepY)
+                row[x] = Put(row[x], texelAt(static_cast<int>(tx >> 16), static_cast<int>(ty >> 16)));
+        } else {
+            for (int x = xBegin; x <= xEnd; ++x, tx += stepX, ty += stepY) {
+                const int sx = std::clamp(static_cast<int>(tx >> 16), 0, tw - 1);
+                const int sy = std::clamp(static_cast<int>(ty >> 16), 0, th - 1);
+                row[x] = Put(row[x], texelAt(sx, sy));
             }
-            row[x] = Over(row[x], r, g, b, a);
         }
     }
 }

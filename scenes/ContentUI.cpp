@@ -72,9 +72,11 @@ OurGameItem& MakeRow(Transform& content, OurGamesUI& list) {
                                          Vector2{160, 160});
     item.m_gameImage->GetRectTransform().SetPivot(kCentre);
     item.m_gameImage->SetPreserveAspect(true);
-    item.m_nameText = &Plain(row.GetTransform(), "Name", 30, Widgets::kPlum, {57, 48}, {254, 46},
+    // Name and description run from the picture to a little short of the row's play arrow
+    // (a circle of radius 30 at x = 210 in the row's art).
+    item.m_nameText = &Plain(row.GetTransform(), "Name", 30, Widgets::kPlum, {47, 48}, {234, 46},
                              engine::VerticalAlign::Middle);
-    item.m_descText = &Plain(row.GetTransform(), "Description", 21, kPlumSoft, {57, -22}, {254, 92},
+    item.m_descText = &Plain(row.GetTransform(), "Description", 21, kPlumSoft, {47, -22}, {234, 92},
                              engine::VerticalAlign::Top);
     item.m_descText->SetWrap(true);
     return item;

@@ -11,33 +11,8 @@ set -u
 game=${1:?usage: window_e2e.sh ZIBBO ASSETS}
 assets=${2:?usage: window_e2e.sh ZIBBO ASSETS}
 
-fail() {
-    echo "window_e2e: FAIL: $*" >&2
-    if [ -n "${work:-}" ] && [ -f "$work/t.jsonl" ]; then
-        echo "--- last trace lines:" >&2
-        tail -n 15 "$work/t.jsonl" >&2
-    fi
-    exit 1
-}
-
-for tool in Xvfb xdpyinfo xdotool import convert; do
-    command -v "$tool" >/dev/null 2>&1 || fail "$tool is not installed"
-done
-[ -x "$game" ] || fail "no executable at $game"
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/zibbo-e2e.XXXXXX") || fail "no temporary folder"
-xvfb_pid=""
-game_pid=""
-cleanup() {
-    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
 . "$(dirname "$0")/lib/window.sh"
-start_x_server
+begin_window_test window_e2e import convert
 
 trace=$work/t.jsonl
 "$game" --data-dir "$work/game" --trace "$trace" --seed 3 --seconds 170 --assets "$assets" \

@@ -13,33 +13,8 @@ set -u
 game=${1:?usage: window_record.sh ZIBBO ASSETS}
 assets=${2:?usage: window_record.sh ZIBBO ASSETS}
 
-fail() {
-    echo "window_record: FAIL: $*" >&2
-    if [ -n "${work:-}" ] && [ -f "$work/t.jsonl" ]; then
-        echo "--- last trace lines:" >&2
-        tail -n 15 "$work/t.jsonl" >&2
-    fi
-    exit 1
-}
-
-for tool in Xvfb xdpyinfo xdotool; do
-    command -v "$tool" >/dev/null 2>&1 || fail "$tool is not installed"
-done
-[ -x "$game" ] || fail "no executable at $game"
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/zibbo-winrec.XXXXXX") || fail "no temporary folder"
-xvfb_pid=""
-game_pid=""
-cleanup() {
-    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
 . "$(dirname "$0")/lib/window.sh"
-start_x_server
+begin_window_test window_record
 
 trace=$work/t.jsonl
 # In the sanitizer build, the window's GL driver (a module unloaded before the leak check, so no

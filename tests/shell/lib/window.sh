@@ -1,7 +1,38 @@
 # Shared by the window tests: a private X server, a home folder of the run's own, waits on the
-# game's trace, and clicks on buttons where the trace says they rest. Sourced once the test has
-# set $work (its temporary folder) and defined fail(); the waits read $trace and watch $game_pid;
+# game's trace, and clicks on buttons where the trace says they rest. A test sources it, sets
+# $game, calls begin_window_test, starts the game with its trace in $trace and sets $game_pid;
 # find_window needs the game's window up (after HOME in the trace).
+
+fail() {
+    echo "$test_name: FAIL: $*" >&2
+    if [ -n "${work:-}" ] && [ -f "$work/t.jsonl" ]; then
+        echo "--- last trace lines:" >&2
+        tail -n 15 "$work/t.jsonl" >&2
+    fi
+    exit 1
+}
+
+# begin_window_test NAME TOOL...: checks the tools and the executable, makes the temporary folder
+# $work (removed at exit, with the game and the X server stopped) and starts the X server.
+begin_window_test() {
+    test_name=$1
+    shift
+    for tool in Xvfb xdpyinfo xdotool "$@"; do
+        command -v "$tool" >/dev/null 2>&1 || fail "$tool is not installed"
+    done
+    [ -x "$game" ] || fail "no executable at $game"
+    work=$(mktemp -d "${TMPDIR:-/tmp}/zibbo-$test_name.XXXXXX") || fail "no temporary folder"
+    xvfb_pid=""
+    game_pid=""
+    trap cleanup EXIT
+    start_x_server
+}
+cleanup() {
+    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$work"
+}
 
 # Starts Xvfb on a free display (no socket and no lock file of another server) and exports
 # DISPLAY; sets $xvfb_pid.

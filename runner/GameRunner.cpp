@@ -90,9 +90,8 @@ struct GameRunner::Parts {
     std::unique_ptr<engine::Renderer> renderer;
     bool sdl = false;
     std::int64_t frames = 0;
-    // --record: the writer and the window's pump that feeds it.
+    // --record: the writer, fed every event the window handles.
     RecordingWriter recorder;
-    std::unique_ptr<RecordingPump> recordPump;
     // --replay: the recording, a window of the dummy driver that reads its events, and the
     // temporary data folder it plays in (removed at the end) when no --data-dir was given.
     std::unique_ptr<Recording> replay;
@@ -260,11 +259,11 @@ int GameRunner::Setup() {
                             : (o.render ? engine::RendererKind::Software : engine::RendererKind::None);
     p.renderer = engine::Renderer::Create(kind, o.screenW, o.screenH);
     if (!p.renderer) return Fail("cannot open the game's window");
-    if (kind == engine::RendererKind::Window && p.renderer->GetWindow() && p.recorder.IsOpen()) {
-        p.recordPump = std::make_unique<RecordingPump>(*p.renderer->GetWindow(), p.recorder);
-        app.AddSystem(*p.recordPump);
-    } else if (kind == engine::RendererKind::Window && p.renderer->GetWindow()) {
-        app.AddSystem(*p.renderer->GetWindow());
+    if (kind == engine::RendererKind::Window && p.renderer->GetWindow()) {
+        engine::Window& window = *p.renderer->GetWindow();
+        if (p.recorder.IsOpen())
+            window.SetEventObserver([&recorder = p.recorder](const SDL_Event& event) { recorder.Event(event); });
+        app.AddSystem(window);
     } else if (p.replay) {
         p.replayWindow = engine::Window::Open("Zibbo Stack replay", o.screenW, o.screenH);
         if (!p.replayWindow) return Fail("cannot open the dummy video driver's window the replay reads its events with");

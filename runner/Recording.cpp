@@ -431,16 +431,6 @@ void RecordingWriter::Close() {
     m_file = nullptr;
 }
 
-void RecordingPump::BeforeFrame() {
-    // What Window::BeforeFrame does, with each event written before the window acts on it.
-    engine::Input::BeginFrame();
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-        m_writer.Event(event);
-        m_window.HandleEvent(event);
-    }
-}
-
 void ReplayPump::BeforeFrame() {
     // The recorded window had the render size by then (the renderer resizes it with the screen).
     m_window.SetRenderSize(engine::Screen::Width(), engine::Screen::Height());

@@ -109,17 +109,6 @@ private:
     bool m_failed = false;
 };
 
-// The window's event pump when recording: every event the window handles is written first.
-class RecordingPump : public engine::System {
-public:
-    RecordingPump(engine::Window& window, RecordingWriter& writer) : m_window(window), m_writer(writer) {}
-    void BeforeFrame() override;
-
-private:
-    engine::Window& m_window;
-    RecordingWriter& m_writer;
-};
-
 // The replay's input: each frame's recorded events handed to a window of the dummy video driver,
 // which turns them into touches, keys, pauses and quits exactly as the recorded window did.
 class ReplayPump : public engine::System {

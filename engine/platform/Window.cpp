@@ -141,8 +141,10 @@ void Window::SetRenderSize(int width, int height) {
 void Window::BeforeFrame() {
     Input::BeginFrame();
     SDL_Event event;
-    while (SDL_PollEvent(&event))
+    while (SDL_PollEvent(&event)) {
+        if (m_observer) m_observer(event);
         HandleEvent(event);
+    }
 }
 
 int Window::FreeFingerId() const {

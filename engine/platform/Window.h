@@ -12,6 +12,7 @@
 
 #include <SDL.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -49,6 +50,8 @@ public:
     void BeforeFrame() override;
     // What the pump does with one event (public so tests can feed events of their own).
     void HandleEvent(const SDL_Event& event);
+    // Sees every event of the pump just before the window acts on it (a recording of the run).
+    void SetEventObserver(std::function<void(const SDL_Event&)> observer) { m_observer = std::move(observer); }
 
 private:
     int FreeFingerId() const;
@@ -61,6 +64,7 @@ private:
     bool m_mouseDown = false;
     bool m_paused = false;
     std::map<SDL_FingerID, int> m_fingers;
+    std::function<void(const SDL_Event&)> m_observer;
 };
 
 } // namespace engine

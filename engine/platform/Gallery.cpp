@@ -1,5 +1,7 @@
 #include "engine/platform/Gallery.h"
 
+#include "engine/storage/Files.h"
+
 #include <SDL_image.h>
 #include <SDL_rwops.h>
 
@@ -13,7 +15,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 
 #ifdef __EMSCRIPTEN__
@@ -115,8 +116,7 @@ bool Gallery::WritePng(SDL_Surface* picture, const std::string& path, std::strin
     // The page's files are its memory: the picture is written there, read back, handed to the
     // browser as a download under the file's name, and removed.
     if (!WritePngFile(picture, path, error)) return false;
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string bytes = Files::ReadAll(path).value_or(std::string());
     ::unlink(path.c_str());
     if (bytes.empty()) {
         error = "cannot read back the picture " + path;

@@ -78,7 +78,7 @@ EM_JS(void, BrowserCopy, (const char* textPtr), {
         } catch (e) {
             copied = false;
         }
-        if (!copied) window.prompt("Copy this and paste it into CHATTO:", text);
+        if (!copied) window.prompt("CHATTO", text); // the post, selected to copy by hand
         done(copied);
     }
     if (navigator.clipboard && navigator.clipboard.writeText) {

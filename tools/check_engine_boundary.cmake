@@ -1,6 +1,6 @@
 # Run as a test: cmake -DCXX=<compiler> -DROOT=<engine include root> -DWORK=<folder> -P this.
-# An engine-only header must compile with the engine's include root alone, and a game header
-# must not be found there.
+# An engine-only header must compile with the engine's include root alone, and neither a game
+# header nor a test fake may be found there.
 foreach(var CXX ROOT WORK)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "check_engine_boundary: ${var} is not set")
@@ -26,5 +26,11 @@ if(game_rc EQUAL 0)
 endif()
 if(NOT game_rc_text MATCHES "PlayScene.h")
   message(FATAL_ERROR "The game-header probe failed for another reason:\n${game_rc_text}")
+endif()
+file(WRITE ${WORK}/fake_header.cpp "#if __has_include(\"fakes/HttpClientFake.h\")\n#error a fake is reachable\n#endif\n")
+execute_process(COMMAND ${CXX} -std=c++20 -E -I${ROOT} ${WORK}/fake_header.cpp
+  RESULT_VARIABLE fake_rc OUTPUT_QUIET ERROR_VARIABLE fake_text)
+if(NOT fake_rc EQUAL 0)
+  message(FATAL_ERROR "An engine file can include a test fake (fakes/HttpClientFake.h):\n${fake_text}")
 endif()
 message(STATUS "engine include root holds the engine only")

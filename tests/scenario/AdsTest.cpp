@@ -7,9 +7,9 @@
 
 #include "core/Config.h"
 #include "core/GameSettings.h"
-#include "engine/net/HttpClientFake.h"
+#include "fakes/HttpClientFake.h"
 #include "engine/sdk/AdNetwork.h"
-#include "engine/sdk/AdNetworkFake.h"
+#include "fakes/AdNetworkFake.h"
 #include "engine/sdk/HouseAdView.h"
 #include "support/TestTempFolder.h"
 #include "play/PlayScene.h"

@@ -3,7 +3,7 @@
 // switches collection on only when it succeeds, and events go out either way.
 #include "core/GameSettings.h"
 #include "engine/sdk/AnalyticsDesktop.h"
-#include "engine/sdk/AnalyticsFake.h"
+#include "fakes/AnalyticsFake.h"
 #include "services/AnalyticsManager.h"
 #include "support/GameHarness.h"
 

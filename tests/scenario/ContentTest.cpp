@@ -6,7 +6,7 @@
 #include "core/GameManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
-#include "engine/net/HttpClientFake.h"
+#include "fakes/HttpClientFake.h"
 #include "engine/net/Url.h"
 #include "engine/platform/Paths.h"
 #include "engine/ui/Image.h"

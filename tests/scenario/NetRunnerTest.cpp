@@ -4,7 +4,7 @@
 #include "core/GameManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
-#include "engine/net/HttpClientFake.h"
+#include "fakes/HttpClientFake.h"
 #include "engine/net/Url.h"
 #include "play/PlayScene.h"
 #include "services/NetManager.h"

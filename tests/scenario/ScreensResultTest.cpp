@@ -5,7 +5,7 @@
 
 #include "core/Config.h"
 #include "core/GameManager.h"
-#include "engine/sdk/GameServicesFake.h"
+#include "fakes/GameServicesFake.h"
 #include "engine/sdk/GameServicesLocal.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"

@@ -8,7 +8,7 @@
 #include "engine/platform/Paths.h"
 #include "engine/sdk/SharePlugin.h"
 #include "engine/sdk/SharePluginDesktop.h"
-#include "engine/sdk/SharePluginFake.h"
+#include "fakes/SharePluginFake.h"
 #include "support/TestTempFolder.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"

@@ -8,7 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Trace.h"
 #include "engine/platform/Paths.h"
-#include "engine/sdk/GameServicesFake.h"
+#include "fakes/GameServicesFake.h"
 #include "engine/sdk/GameServicesLocal.h"
 #include "engine/sdk/GameServicesQueue.h"
 #include "engine/storage/Files.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The scripted web client of one test run: installed before the game starts, removed after it.
 #include "engine/net/HttpClient.h"
-#include "engine/net/HttpClientFake.h"
+#include "fakes/HttpClientFake.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "engine/sdk/GameServicesFake.h"
+#include "fakes/GameServicesFake.h"
 
 #include "engine/sdk/GameServicesQueue.h"
 

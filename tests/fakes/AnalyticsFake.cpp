@@ -1,4 +1,4 @@
-#include "engine/sdk/AnalyticsFake.h"
+#include "fakes/AnalyticsFake.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "engine/net/HttpClientFake.h"
+#include "fakes/HttpClientFake.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "engine/sdk/AdNetworkFake.h"
+#include "fakes/AdNetworkFake.h"
 
 #include <algorithm>
 #include <utility>

@@ -157,7 +157,8 @@ TEST_F(SavedDataTest, WriteIntoAReadOnlyFolderKeepsThePreviousFile) {
     GameData game;
     game.SetValue(GameDataKey::BEST_SCORE, "42");
     const std::string before = TempFolder::Read(dir / "prefs.json");
-    if (!dir.MakeReadOnly()) GTEST_SKIP() << "a read-only folder is still writable for this user";
+    testkit::ReadOnlyFolder readOnly(dir.Path());
+    ASSERT_TRUE(readOnly.Holds());
     ASSERT_NO_THROW(game.SetValue(GameDataKey::BEST_SCORE, "44"));
     ASSERT_NO_THROW(game.AllSaveData());
     EXPECT_EQ(TempFolder::Read(dir / "prefs.json"), before);

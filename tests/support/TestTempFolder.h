@@ -1,11 +1,14 @@
 #pragma once
 // Test helpers for code that writes files: a fresh, empty folder under the system's temporary
-// folder, removed with everything in it at the end of the scope; a full disk; a capture of
-// standard error. Shared by the storage, saved-data, service and scenario tests.
+// folder, removed with everything in it at the end of the scope; a full disk; a read-only folder;
+// a capture of standard error. Shared by the storage, saved-data, service and scenario tests.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <csignal>
 #include <unistd.h>
 
@@ -41,6 +44,59 @@ public:
 private:
     rlimit m_saved{};
     void (*m_handler)(int) = SIG_DFL;
+};
+
+// While it lives, `folder` cannot be written by this thread, as a read-only data folder cannot:
+// its permissions are r-x, and a thread running as root also gives up CAP_DAC_OVERRIDE, the
+// capability that lets root write where the permissions say no (it stays in the permitted set and
+// is taken back at the end). Capabilities belong to a thread, so the writes under test must run on
+// the thread that made it. Holds() checks by trying to create a file.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(std::filesystem::path folder) : m_folder(std::move(folder)) {
+        std::error_code ec;
+        m_saved = std::filesystem::status(m_folder, ec).permissions();
+        std::filesystem::permissions(m_folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec, ec);
+        m_dropped = SetDacOverride(false);
+    }
+    ~ReadOnlyFolder() {
+        if (m_dropped) SetDacOverride(true);
+        std::error_code ec;
+        std::filesystem::permissions(m_folder, m_saved, ec);
+    }
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+
+    // True when a new file cannot be made in the folder.
+    bool Holds() const {
+        const std::filesystem::path probe = m_folder / "write-probe";
+        const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        if (fd < 0) return true;
+        ::close(fd);
+        ::unlink(probe.c_str());
+        return false;
+    }
+
+private:
+    // Raises or lowers CAP_DAC_OVERRIDE in this thread's effective set; false when the thread
+    // does not hold it (an ordinary user: the permissions alone do the job).
+    static bool SetDacOverride(bool on) {
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+        if (::syscall(SYS_capget, &header, data) != 0) return false;
+        auto& set = data[CAP_TO_INDEX(CAP_DAC_OVERRIDE)];
+        const auto bit = CAP_TO_MASK(CAP_DAC_OVERRIDE);
+        if (!(set.permitted & bit)) return false;
+        if (on)
+            set.effective |= bit;
+        else
+            set.effective &= ~bit;
+        return ::syscall(SYS_capset, &header, data) == 0;
+    }
+
+    std::filesystem::path m_folder;
+    std::filesystem::perms m_saved = std::filesystem::perms::owner_all;
+    bool m_dropped = false;
 };
 
 // Collects what is written to standard error while it lives, through a pipe (so it works while a
@@ -101,14 +157,6 @@ public:
     }
     static void Write(const std::filesystem::path& file, const std::string& bytes) {
         std::ofstream(file, std::ios::binary) << bytes;
-    }
-
-    // Makes the folder read-only. False when that does not stop writes (the tests run as root):
-    // the caller then skips.
-    bool MakeReadOnly() const {
-        std::filesystem::permissions(m_path,
-                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-        return ::access(m_path.c_str(), W_OK) != 0;
     }
 
     // The names of the files in the folder, sorted (WriteAtomic leaves no temporary file behind).

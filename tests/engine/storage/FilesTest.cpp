@@ -103,7 +103,8 @@ TEST(Files, AtomicWriteIntoAReadOnlyFolderFailsCleanly) {
     TempFolder dir;
     const auto file = dir / "data.json";
     ASSERT_TRUE(Files::WriteAtomic(file, "previous"));
-    if (!dir.MakeReadOnly()) GTEST_SKIP() << "a read-only folder is still writable for this user";
+    testkit::ReadOnlyFolder readOnly(dir.Path());
+    ASSERT_TRUE(readOnly.Holds());
     EXPECT_FALSE(Files::WriteAtomic(file, "next"));
     EXPECT_EQ(Files::ReadAll(file), "previous");
 }

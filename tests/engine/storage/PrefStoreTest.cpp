@@ -202,7 +202,8 @@ TEST_F(PrefStoreTest, SaveIntoAReadOnlyFolderKeepsThePreviousFile) {
     PrefStore store(File());
     store.SetString("a", "old");
     ASSERT_TRUE(store.Save());
-    if (!dir.MakeReadOnly()) GTEST_SKIP() << "a read-only folder is still writable for this user";
+    testkit::ReadOnlyFolder readOnly(dir.Path());
+    ASSERT_TRUE(readOnly.Holds());
     store.SetString("a", "new");
     EXPECT_FALSE(store.Save());
     EXPECT_EQ(Reopen().GetString("a"), "old");

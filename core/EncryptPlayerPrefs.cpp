@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
+#include "engine/core/Utf8.h"
 #include "engine/storage/Cipher.h"
 #include "engine/storage/PrefStore.h"
 
@@ -31,7 +32,7 @@ const std::string& EncryptPlayerPrefs::TextKey() {
 }
 
 std::string EncryptPlayerPrefs::PrefName(std::string_view key) {
-    return Cipher::DecodeUtf8Lossy(DigestBytes(Cipher::Md5(key)));
+    return engine::Utf8::Lossy(DigestBytes(Cipher::Md5(key)));
 }
 
 void EncryptPlayerPrefs::SetString(const std::string& key, const std::string& value) {
@@ -62,7 +63,7 @@ std::optional<std::string> EncryptPlayerPrefs::GetString(const std::string& key)
     if (!cipher) return unreadable("not Base64 text; treated as missing");
     std::optional<std::string> plain = Cipher::DecryptTripleDes(Cipher::Md5(TextKey()), *cipher);
     if (!plain) return unreadable("does not decrypt: wrong length, padding or text key; treated as missing");
-    if (!Cipher::IsValidUtf8(*plain)) return unreadable("decrypts to bytes that are not UTF-8 text; treated as missing");
+    if (!engine::Utf8::IsValid(*plain)) return unreadable("decrypts to bytes that are not UTF-8 text; treated as missing");
     return plain;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The saved-data encoding over the preference store (engine::PrefStore::Current()). An entry's
 // name is MD5 of the key's UTF-8 bytes, decoded back to text as UTF-8 with U+FFFD for every
-// maximal ill-formed subpart (see engine::Cipher::DecodeUtf8Lossy); its value is the Base64 text
+// maximal ill-formed subpart (see engine::Utf8); its value is the Base64 text
 // of the value's UTF-8 bytes under two-key Triple DES (ECB, PKCS#7) keyed by MD5 of the text key.
 // Entries written by one build must stay readable by the next: none of this may change.
 // Static; main thread only.

@@ -48,43 +48,6 @@ std::optional<std::string> RunTripleDes(const Cipher::Digest& key, std::string_v
     return out;
 }
 
-struct Utf8Scan {
-    std::size_t length; // bytes taken: a whole character, or the maximal subpart to replace
-    bool valid;
-};
-
-// Well-formed sequences after Unicode table 3-7: the second byte's range depends on the lead byte
-// (E0, ED, F0 and F4 are narrower), every other continuation byte is 80..BF.
-Utf8Scan ScanUtf8(std::string_view s, std::size_t i) {
-    const auto lead = static_cast<unsigned char>(s[i]);
-    if (lead < 0x80) return {1, true};
-    int continuations = 0;
-    unsigned char lo = 0x80;
-    unsigned char hi = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        continuations = 1;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        continuations = 2;
-        if (lead == 0xE0) lo = 0xA0;
-        if (lead == 0xED) hi = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        continuations = 3;
-        if (lead == 0xF0) lo = 0x90;
-        if (lead == 0xF4) hi = 0x8F;
-    } else {
-        return {1, false};
-    }
-    std::size_t n = 1;
-    for (int k = 0; k < continuations; ++k, ++n) {
-        if (i + n >= s.size()) return {n, false};
-        const auto b = static_cast<unsigned char>(s[i + n]);
-        if (b < lo || b > hi) return {n, false};
-        lo = 0x80;
-        hi = 0xBF;
-    }
-    return {n, true};
-}
-
 } // namespace
 
 Cipher::Digest Cipher::Md5(std::string_view bytes) {
@@ -146,29 +109,6 @@ std::optional<std::string> Cipher::DecodeBase64(std::string_view text) {
         out.push_back(static_cast<char>((group >> 2) & 0xFF));
     }
     return out;
-}
-
-std::string Cipher::DecodeUtf8Lossy(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    for (std::size_t i = 0; i < bytes.size();) {
-        const Utf8Scan scan = ScanUtf8(bytes, i);
-        if (scan.valid)
-            out.append(bytes.substr(i, scan.length));
-        else
-            out.append("\xEF\xBF\xBD");
-        i += scan.length;
-    }
-    return out;
-}
-
-bool Cipher::IsValidUtf8(std::string_view bytes) {
-    for (std::size_t i = 0; i < bytes.size();) {
-        const Utf8Scan scan = ScanUtf8(bytes, i);
-        if (!scan.valid) return false;
-        i += scan.length;
-    }
-    return true;
 }
 
 } // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 // Byte-level building blocks of the saved-data encoding: MD5, two-key Triple DES in ECB mode with
-// PKCS#7 padding, standard Base64 and UTF-8 decoding. Byte strings are carried in std::string.
+// PKCS#7 padding and standard Base64 (UTF-8 is engine/core/Utf8.h). Byte strings are carried in
+// std::string.
 // Every call builds its own OpenSSL context, so all of them may run on any thread.
 #include <array>
 #include <cstdint>
@@ -30,15 +31,6 @@ public:
     // no white space, and the unused low bits of the last group must be zero (so every accepted
     // text is exactly what EncodeBase64 writes). Anything else gives no value.
     static std::optional<std::string> DecodeBase64(std::string_view text);
-
-    // Decodes `bytes` as UTF-8 and returns the text as well-formed UTF-8. Each ill-formed part
-    // becomes one U+FFFD per maximal subpart (the Unicode "best practice" that the WHATWG encoding
-    // standard also uses): an unusable byte is replaced on its own, and the longest prefix of a
-    // valid sequence that ends before a wrong byte (or the end) is replaced once, then decoding
-    // resumes at the wrong byte. Example: F0 80 80 gives three U+FFFD, E2 82 41 gives U+FFFD "A".
-    static std::string DecodeUtf8Lossy(std::string_view bytes);
-    // True when `bytes` is well-formed UTF-8 (no surrogates, no overlong forms, at most U+10FFFF).
-    static bool IsValidUtf8(std::string_view bytes);
 };
 
 } // namespace engine

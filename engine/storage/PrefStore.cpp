@@ -1,7 +1,7 @@
 #include "engine/storage/PrefStore.h"
 
 #include "engine/core/Log.h"
-#include "engine/storage/Cipher.h"
+#include "engine/core/Utf8.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/Files.h"
 #include "engine/storage/JsonInput.h"
@@ -73,7 +73,7 @@ std::optional<std::string> PrefStore::GetString(std::string_view key) const {
 }
 
 bool PrefStore::SetString(std::string_view key, std::string_view value) {
-    if (!Cipher::IsValidUtf8(key) || !Cipher::IsValidUtf8(value)) {
+    if (!Utf8::IsValid(key) || !Utf8::IsValid(value)) {
         Log::Error("a preference name or value is not UTF-8 text; it was not stored");
         return false;
     }

@@ -1,7 +1,7 @@
 #include "engine/storage/SideFile.h"
 
 #include "engine/core/Log.h"
-#include "engine/storage/Cipher.h"
+#include "engine/core/Utf8.h"
 #include "engine/storage/Files.h"
 #include "engine/storage/JsonInput.h"
 
@@ -24,8 +24,8 @@ bool SideFile::Add(const std::filesystem::path& file, std::string_view name, std
         }
     }
     // Kept as valid UTF-8 JSON: bytes that are not UTF-8 become \xNN.
-    const std::string value = Cipher::IsValidUtf8(text) ? std::string(text) : JsonInput::Printable(text, text.size());
-    const std::string base = Cipher::IsValidUtf8(name) ? std::string(name) : JsonInput::Printable(name);
+    const std::string value = Utf8::IsValid(text) ? std::string(text) : JsonInput::Printable(text, text.size());
+    const std::string base = Utf8::IsValid(name) ? std::string(name) : JsonInput::Printable(name);
     slot = base;
     for (int n = 2; doc.contains(slot); ++n) {
         if (doc[slot] == value) return true;

@@ -1,5 +1,6 @@
 #include "engine/ui/TextRaster.h"
 
+#include "engine/core/Utf8.h"
 #include "engine/math/Vector.h"
 
 #include <SDL_ttf.h>
@@ -37,24 +38,6 @@ bool NoLineEnd(char32_t c) {
 // keeps one font for its spacing.
 bool Sticky(char32_t c) {
     return c < 0x80 && !((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
-}
-
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
 }
 
 // Straight-alpha "over": draws the coverage of `src` in `tint` onto `dst` at x, y.
@@ -103,30 +86,6 @@ SurfacePtr RenderWhite(TTF_Font* font, const std::string& utf8) {
 }
 
 } // namespace
-
-std::u32string TextRaster::Decode(std::string_view s) {
-    std::u32string out;
-    out.reserve(s.size());
-    for (std::size_t i = 0; i < s.size();) {
-        auto b = static_cast<unsigned char>(s[i]);
-        int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-        char32_t c = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-        bool ok = len > 0 && i + len <= s.size();
-        for (int k = 1; ok && k < len; ++k) {
-            auto cb = static_cast<unsigned char>(s[i + k]);
-            ok = (cb >> 6) == 2;
-            c = (c << 6) | (cb & 0x3F);
-        }
-        if (!ok) {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        out.push_back(c);
-        i += len;
-    }
-    return out;
-}
 
 std::vector<TextRaster::Run> TextRaster::Runs(std::u32string_view text, LanguageHint hint, bool bold) {
     std::vector<Run> runs;
@@ -179,7 +138,7 @@ std::vector<TextRaster::Line> TextRaster::BreakLines(std::u32string_view text, c
 
 TextRaster::Picture TextRaster::Render(std::string_view utf8, const TextStyle& style) {
     Picture picture;
-    std::u32string text = Decode(utf8);
+    std::u32string text = Utf8::Decode(utf8);
     if (text.empty() || style.pixelSize <= 0) return picture;
 
     std::vector<FontFace> faces(text.size());
@@ -222,7 +181,7 @@ TextRaster::Picture TextRaster::Render(std::string_view utf8, const TextStyle& s
                 ++j;
             std::string run;
             for (std::size_t k = i; k < j; ++k)
-                AppendUtf8(run, text[k]);
+                Utf8::Append(run, text[k]);
             TTF_Font* font = FontLibrary::Get(faces[i], style.bold, style.pixelSize);
             if (font) {
                 Piece p;

@@ -51,8 +51,6 @@ public:
     // nor after an opening bracket; a word longer than the width breaks where it must.
     // `advance` holds each character's width.
     static std::vector<Line> BreakLines(std::u32string_view text, const std::vector<int>& advance, int wrapWidth);
-    // Invalid bytes become U+FFFD.
-    static std::u32string Decode(std::string_view utf8);
     // The face of every character, merged into runs (what Render draws with).
     static std::vector<Run> Runs(std::u32string_view text, LanguageHint hint, bool bold);
     static Picture Render(std::string_view utf8, const TextStyle& style);

@@ -2,11 +2,11 @@
 // missing or malformed resource leaves every text empty and never stops the game.
 #include "core/LanguageText.h"
 
+#include "engine/core/Utf8.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/SystemLanguage.h"
 #include "support/TestTempFolder.h"
 #include "engine/ui/FontLibrary.h"
-#include "engine/ui/TextRaster.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -148,7 +148,7 @@ TEST_F(LanguageTextTest, EveryShippedTextHasAGlyphInTheFaceOfItsLanguage) {
     for (std::size_t t = 0; t < kTypes.size(); ++t)
         for (std::size_t i = 0; i < kLanguageCodes.size() && i < table.m_textList[t].size(); ++i) {
             const auto hint = engine::FontLibrary::HintFromCode(kLanguageCodes[i]);
-            for (char32_t c : engine::TextRaster::Decode(table.m_textList[t][i])) {
+            for (char32_t c : engine::Utf8::Decode(table.m_textList[t][i])) {
                 if (c == ' ') continue;
                 for (bool bold : {false, true}) {
                     const auto face = engine::FontLibrary::Choose(c, hint, bold);

@@ -117,33 +117,3 @@ TEST(Cipher, Base64DecodeIsStrict) {
     for (const auto& c : cases)
         EXPECT_FALSE(Cipher::DecodeBase64(c.text)) << c.why;
 }
-
-// Expected results from Python's bytes.decode("utf-8", "replace"), which follows the same rule.
-TEST(Cipher, Utf8DecodingReplacesEachMaximalSubpart) {
-    const std::string R = "\xEF\xBF\xBD";
-    const struct {
-        std::string bytes;
-        std::string text;
-    } cases[] = {
-        {"plain ascii", "plain ascii"},
-        {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"}, // U+1F600 stays as it is
-        {"\xEF\xBB\xBFx", "\xEF\xBB\xBFx"},       // a BOM is a character like any other here
-        {"a\x80\x80\x62", "a" + R + R + "b"},     // lone continuation bytes: one each
-        {"\xC0\xAF", R + R},                      // overlong lead bytes are never valid
-        {"\xE0\x9F\x80", R + R + R},              // E0 needs A0..BF next
-        {"\xED\xA0\x80", R + R + R},              // surrogates
-        {"\xF0\x80\x80", R + R + R},              // F0 needs 90..BF next
-        {"\xF4\x90\x80\x80", R + R + R + R},      // above U+10FFFF
-        {"\xF5\xFF", R + R},
-        {"\xE2\x82\x41", R + "A"}, // a truncated sequence is one replacement
-        {"\xE1\x80", R},           // ... also at the end
-        {"\xF1\x80\x80\xE1\x80\xC2", R + R + R},
-        {std::string("\x00z", 2), std::string("\x00z", 2)},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(Hex(c.bytes));
-        EXPECT_EQ(Hex(Cipher::DecodeUtf8Lossy(c.bytes)), Hex(c.text));
-        EXPECT_EQ(Cipher::IsValidUtf8(c.bytes), c.bytes == c.text);
-        EXPECT_TRUE(Cipher::IsValidUtf8(Cipher::DecodeUtf8Lossy(c.bytes)));
-    }
-}

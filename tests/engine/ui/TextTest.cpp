@@ -2,6 +2,7 @@
 // has it), the language hint picks the CJK forms, and the block is placed and wrapped in its rect.
 #include "support/TestRenderKit.h"
 
+#include "engine/core/Utf8.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/FontLibrary.h"
 #include "engine/ui/RectTransform.h"
@@ -74,7 +75,7 @@ TEST(Text, EveryScriptDrawsGlyphsFromAFaceThatHasThem) {
         text.SetLanguageHint(std::string_view(c.hint));
         text.SetBold(std::string_view(c.name).find("bold") != std::string_view::npos);
         text.SetColor({1, 1, 0, 1});
-        std::u32string codepoints = TextRaster::Decode(c.text);
+        std::u32string codepoints = engine::Utf8::Decode(c.text);
         for (const auto& run : TextRaster::Runs(codepoints, text.GetLanguageHint(), text.Bold()))
             for (std::size_t i = run.begin; i < run.end; ++i)
                 EXPECT_TRUE(FontLibrary::Provides(run.face, text.Bold(), codepoints[i]))
@@ -156,13 +157,13 @@ TEST(Text, LinesNeverStartWithAClosingMarkNorEndWithAnOpeningBracket) {
         {"あ。\nあ", 100, {"あ。", "あ"}}, // a new line stays a new line
     };
     for (const auto& c : cases) {
-        const std::u32string text = engine::TextRaster::Decode(c.text);
+        const std::u32string text = engine::Utf8::Decode(c.text);
         const std::vector<int> advance(text.size(), 10);
         std::vector<std::u32string> lines, expected;
         for (auto [b, e] : engine::TextRaster::BreakLines(text, advance, c.width))
             lines.push_back(text.substr(b, e - b));
         for (const std::string& line : c.lines)
-            expected.push_back(engine::TextRaster::Decode(line));
+            expected.push_back(engine::Utf8::Decode(line));
         EXPECT_EQ(lines, expected) << c.text;
     }
 }

@@ -14,17 +14,8 @@ struct CipherCtxFree {
 };
 using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, CipherCtxFree>;
 
-constexpr std::string_view kBase64Alphabet =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-int Base64Index(char c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
-    return -1;
-}
+// EVP's block calls take an int length: longer texts go through in pieces of whole groups.
+constexpr std::size_t kBase64Piece = 3 << 16; // bytes; their text is 4 << 16 characters
 
 std::optional<std::string> RunTripleDes(const Cipher::Digest& key, std::string_view input, bool encrypt) {
     CipherCtx ctx(EVP_CIPHER_CTX_new());
@@ -67,47 +58,37 @@ std::optional<std::string> Cipher::DecryptTripleDes(const Digest& key, std::stri
 }
 
 std::string Cipher::EncodeBase64(std::string_view bytes) {
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
-    for (std::size_t i = 0; i < bytes.size(); i += 3) {
-        const std::size_t n = std::min<std::size_t>(3, bytes.size() - i);
-        std::uint32_t group = 0;
-        for (std::size_t k = 0; k < 3; ++k)
-            group = (group << 8) | (k < n ? static_cast<unsigned char>(bytes[i + k]) : 0u);
-        for (std::size_t k = 0; k < 4; ++k)
-            out.push_back(k <= n ? kBase64Alphabet[(group >> (18 - 6 * k)) & 0x3F] : '=');
+    std::string out((bytes.size() + 2) / 3 * 4 + 1, '\0'); // EVP_EncodeBlock ends with a NUL
+    std::size_t written = 0;
+    for (std::size_t i = 0; i < bytes.size(); i += kBase64Piece) {
+        const std::size_t n = std::min(kBase64Piece, bytes.size() - i);
+        written += static_cast<std::size_t>(
+            EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data() + written),
+                            reinterpret_cast<const unsigned char*>(bytes.data() + i), static_cast<int>(n)));
     }
+    out.resize(written);
     return out;
 }
 
 std::optional<std::string> Cipher::DecodeBase64(std::string_view text) {
+    // EVP_DecodeBlock is laxer than the rule: it trims white space and end-of-line marks, reads "="
+    // anywhere as a zero digit and keeps the unused low bits. It writes three bytes for every four
+    // characters, so the padding's zero bytes come off here; then exactly the texts that encode
+    // back to themselves are accepted.
     if (text.size() % 4 != 0) return std::nullopt;
+    std::string out(text.size() / 4 * 3, '\0');
+    const std::size_t piece = kBase64Piece / 3 * 4;
+    for (std::size_t i = 0; i < text.size(); i += piece) {
+        const std::size_t n = std::min(piece, text.size() - i);
+        if (EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data() + i / 4 * 3),
+                            reinterpret_cast<const unsigned char*>(text.data() + i), static_cast<int>(n)) < 0)
+            return std::nullopt;
+    }
     std::size_t padding = 0;
     while (padding < 2 && padding < text.size() && text[text.size() - 1 - padding] == '=')
         ++padding;
-    std::string out;
-    out.reserve(text.size() / 4 * 3);
-    const std::size_t digits = text.size() - padding;
-    std::uint32_t group = 0;
-    for (std::size_t i = 0; i < digits; ++i) {
-        const int v = Base64Index(text[i]);
-        if (v < 0) return std::nullopt; // also catches "=" anywhere but the end
-        group = (group << 6) | static_cast<std::uint32_t>(v);
-        if (i % 4 == 3) {
-            out.push_back(static_cast<char>((group >> 16) & 0xFF));
-            out.push_back(static_cast<char>((group >> 8) & 0xFF));
-            out.push_back(static_cast<char>(group & 0xFF));
-            group = 0;
-        }
-    }
-    if (padding == 2) {
-        if ((group & 0x0F) != 0) return std::nullopt;
-        out.push_back(static_cast<char>((group >> 4) & 0xFF));
-    } else if (padding == 1) {
-        if ((group & 0x03) != 0) return std::nullopt;
-        out.push_back(static_cast<char>((group >> 10) & 0xFF));
-        out.push_back(static_cast<char>((group >> 2) & 0xFF));
-    }
+    out.resize(out.size() - padding);
+    if (EncodeBase64(out) != text) return std::nullopt;
     return out;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Byte-level building blocks of the saved-data encoding: MD5, two-key Triple DES in ECB mode with
-// PKCS#7 padding and standard Base64 (UTF-8 is engine/core/Utf8.h). Byte strings are carried in
-// std::string.
+// PKCS#7 padding and standard Base64, all through OpenSSL (UTF-8 is engine/core/Utf8.h). Byte
+// strings are carried in std::string.
 // Every call builds its own OpenSSL context, so all of them may run on any thread.
 #include <array>
 #include <cstdint>

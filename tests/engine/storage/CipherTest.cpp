@@ -93,11 +93,19 @@ TEST(Cipher, Base64MatchesRfcVectorsAndRoundTripsEveryByte) {
     const std::string text = Cipher::EncodeBase64(all);
     EXPECT_EQ(text.find_first_of("\r\n"), std::string::npos);
     EXPECT_EQ(Cipher::DecodeBase64(text), all);
+    // Longer than one piece of OpenSSL's block calls (a record file carries megabytes).
+    std::string big;
+    for (int i = 0; big.size() < (3u << 16) * 2 + 2; ++i)
+        big += all.substr(static_cast<std::size_t>(i % 7));
+    const std::string bigText = Cipher::EncodeBase64(big);
+    EXPECT_EQ(bigText.size(), (big.size() + 2) / 3 * 4);
+    EXPECT_EQ(bigText.substr(0, 16), text.substr(0, 16));
+    EXPECT_EQ(Cipher::DecodeBase64(bigText), big);
 }
 
 TEST(Cipher, Base64DecodeIsStrict) {
     const struct {
-        const char* text;
+        std::string text;
         const char* why;
     } cases[] = {
         {"Zg=", "length not a multiple of 4"},
@@ -113,6 +121,13 @@ TEST(Cipher, Base64DecodeIsStrict) {
         {"Zm 8", "a space"},
         {"Zg==\n", "a final line break"},
         {"Zm9v\r\nYg==", "a wrapped line"},
+        // What OpenSSL's block decoder lets through on its own.
+        {"    Zm9v", "leading white space"},
+        {"Zm9v\r\n\r\n", "trailing line ends"},
+        {"Zm9v----", "trailing end-of-data marks"},
+        {"Zm=v", "padding read as a zero digit inside a group"},
+        {"Zm9vYg=a", "padding inside the last group"},
+        {std::string("Zm9v\0\0\0\0", 8), "NUL bytes"},
     };
     for (const auto& c : cases)
         EXPECT_FALSE(Cipher::DecodeBase64(c.text)) << c.why;

@@ -14,6 +14,14 @@ public:
 
     static constexpr const char* SCREEN_SHOT_NAME = "screenShot.png";
 
+    // Who the game is to the platform (engine::AppIdentity): its saved data lives in
+    // $XDG_DATA_HOME/Pemblequist/ZibboStack, its web requests say "ZibboStack/1.0", its window
+    // is titled "Zibbo Stack".
+    static constexpr const char* APP_NAME = "ZibboStack";
+    static constexpr const char* APP_MAKER = "Pemblequist";
+    static constexpr const char* APP_VERSION = "1.0";
+    static constexpr const char* APP_TITLE = "Zibbo Stack";
+
     static constexpr float PLAYER_MOVE_SPEED = 2.0f;
     static constexpr float ZIBBO_REGEN_TIME = 0.5f;
 

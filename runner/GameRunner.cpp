@@ -1,5 +1,6 @@
 #include "runner/GameRunner.h"
 
+#include "core/Config.h"
 #include "core/GameSettings.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/App.h"
@@ -192,7 +193,8 @@ int GameRunner::Setup() {
     // After SDL_Init, which installs handlers of its own for these.
     CatchStopSignals();
     // The run's state (folders, screen, clock) lives in the App: it comes first.
-    p.app = std::make_unique<engine::App>();
+    p.app = std::make_unique<engine::App>(
+        engine::AppIdentity{Config::APP_NAME, Config::APP_MAKER, Config::APP_VERSION, Config::APP_TITLE});
 
     std::string dataDir = o.dataDir.empty() ? engine::Paths::DefaultPersistentDataPath() : o.dataDir;
     if (p.replay) {

@@ -23,8 +23,8 @@ std::size_t App::NextSlotId() {
     return next++;
 }
 
-App::App()
-    : m_persistent(std::make_unique<Scene>("DontDestroyOnLoad")), m_active(std::make_unique<Scene>("Empty")) {
+App::App(AppIdentity identity)
+    : m_identity(std::move(identity)), m_persistent(std::make_unique<Scene>("DontDestroyOnLoad")), m_active(std::make_unique<Scene>("Empty")) {
     if (s_current) FailCheck("a second App while one exists");
     s_current = this;
 }

@@ -47,7 +47,7 @@ class App {
 public:
     static constexpr int kMaxFixedSteps = 5;
 
-    App();
+    explicit App(AppIdentity identity = {});
     App(const App&) = delete;
     App& operator=(const App&) = delete;
     ~App();
@@ -65,6 +65,7 @@ public:
     ScreenState& ScreenSize() { return m_screen; }
     PathState& Folders() { return m_paths; }
     Generations& Generation() { return m_generations; }
+    const AppIdentity& Identity() const { return m_identity; }
 
     // State of one engine part that lives as long as this App (a registry of live components, a
     // cache, a system): made on first use, destroyed after the scenes. Main thread only. Cache
@@ -123,6 +124,7 @@ private:
 
     static inline App* s_current = nullptr;
 
+    AppIdentity m_identity;
     TimeState m_time;
     ScreenState m_screen;
     PathState m_paths;

@@ -27,6 +27,19 @@ struct PathState {
     std::string assetRoot = "assets";
 };
 
+// Who the program is, given to its App at start-up, so the engine names no game of its own: the
+// saved-data folder SDL_GetPrefPath makes ($XDG_DATA_HOME/<maker>/<name>), the web client's user
+// agent (<name>/<version>) and the window's title. Empty: no user agent is sent, the data folder
+// defaults to "." and the window has no title.
+struct AppIdentity {
+    std::string name;    // one word, e.g. "MyGame"
+    std::string maker;   // one word, e.g. "MyStudio"
+    std::string version; // e.g. "1.0"
+    std::string title;   // the window's caption, e.g. "My Game"
+
+    std::string UserAgent() const { return name.empty() ? std::string() : name + "/" + version; }
+};
+
 // See StructureGeneration and VisitGeneration (Component.h).
 struct Generations {
     std::uint64_t structure = 0;

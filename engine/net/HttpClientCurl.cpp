@@ -55,6 +55,7 @@ std::string MegaBytes(std::size_t bytes) {
 } // namespace
 
 HttpClientCurl::HttpClientCurl(HttpSettings settings) : m_settings(std::move(settings)) {
+    if (const App* app = App::CurrentOrNull()) m_userAgent = app->Identity().UserAgent();
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     m_multi = curl_multi_init();
@@ -102,7 +103,7 @@ std::shared_ptr<HttpRequest> HttpClientCurl::Begin(std::shared_ptr<HttpRequest> 
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Write);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, t.get());
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t->error);
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, "ZibboStack/1.0");
+    if (!m_userAgent.empty()) curl_easy_setopt(easy, CURLOPT_USERAGENT, m_userAgent.c_str());
     if (!t->caFile.empty()) {
         curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, &AddCaFile);
         curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, t.get());

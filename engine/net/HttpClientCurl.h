@@ -13,6 +13,7 @@ namespace engine {
 
 class HttpClientCurl : public HttpClient {
 public:
+    // Sends the current App's UserAgent() (none without an App or a name).
     explicit HttpClientCurl(HttpSettings settings = {});
     ~HttpClientCurl() override; // cancels what still runs
     HttpClientCurl(const HttpClientCurl&) = delete;
@@ -36,6 +37,7 @@ private:
     void Drop(void* easy);
 
     HttpSettings m_settings;
+    std::string m_userAgent;
     void* m_multi = nullptr;                                // CURLM*
     std::map<void*, std::unique_ptr<Transfer>> m_transfers; // by CURL*
 };

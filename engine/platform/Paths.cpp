@@ -23,7 +23,9 @@ bool Paths::SetPersistentDataPath(const std::string& path) {
 }
 
 std::string Paths::DefaultPersistentDataPath() {
-    char* pref = SDL_GetPrefPath("Pemblequist", "ZibboStack");
+    const App* app = App::CurrentOrNull();
+    if (!app || app->Identity().name.empty()) return ".";
+    char* pref = SDL_GetPrefPath(app->Identity().maker.c_str(), app->Identity().name.c_str());
     if (!pref) return ".";
     std::string p = pref;
     SDL_free(pref);

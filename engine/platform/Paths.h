@@ -14,7 +14,8 @@ public:
     // The persistent data folder, without a trailing "/". Created on Set when missing.
     static const std::string& PersistentDataPath() { return Read().dataPath; }
     static bool SetPersistentDataPath(const std::string& path);
-    // The platform's default: $XDG_DATA_HOME/<org>/<app> through SDL_GetPrefPath.
+    // The platform's default: $XDG_DATA_HOME/<maker>/<name> of the App's identity through
+    // SDL_GetPrefPath; "." when the App has no name.
     static std::string DefaultPersistentDataPath();
 
     static const std::string& AssetRoot() { return Read().assetRoot; }

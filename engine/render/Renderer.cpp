@@ -40,11 +40,11 @@ bool DrawsBefore(const SpriteRenderer* a, const SpriteRenderer* b) {
 
 } // namespace
 
-std::unique_ptr<Renderer> Renderer::Create(RendererKind kind, int width, int height,
-                                           const std::string& title) {
+std::unique_ptr<Renderer> Renderer::Create(RendererKind kind, int width, int height) {
     std::unique_ptr<RenderBackend> backend;
     if (kind == RendererKind::Window) {
-        backend = RenderBackend::CreateDesktop(title, width, height);
+        const App* app = App::CurrentOrNull();
+        backend = RenderBackend::CreateDesktop(app ? app->Identity().title : std::string(), width, height);
         if (!backend) {
             Log::Error("no window could be opened; drawing off screen instead");
             kind = RendererKind::Software;

@@ -52,10 +52,10 @@ public:
     };
 
     // The renderer for a program: `width` x `height` is the render resolution to start with
-    // (the window is fitted to the desktop for it); Software starts at Screen's render size. A Window that cannot open falls back to
-    // Software, and Software to None, each with a log line. Sets the new renderer current.
-    static std::unique_ptr<Renderer> Create(RendererKind kind, int width, int height,
-                                            const std::string& title = "Zibbo Stack");
+    // (the window is fitted to the desktop for it, titled with the current App's identity);
+    // Software starts at Screen's render size. A Window that cannot open falls back to Software,
+    // and Software to None, each with a log line. Sets the new renderer current.
+    static std::unique_ptr<Renderer> Create(RendererKind kind, int width, int height);
     static Renderer* Current(); // null when none exists
     // The size of the frame drawn into, in pixels (0 x 0 before the first).
     int FrameWidth() const { return m_frameW; }

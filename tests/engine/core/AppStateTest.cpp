@@ -12,8 +12,12 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UI.h"
+#include "support/TestTempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
 
 using namespace engine;
 
@@ -87,4 +91,27 @@ TEST(AppState, WritingRunStateWithoutAnAppStopsTheProgramNamingIt) {
     EXPECT_DEATH(Paths::SetAssetRoot("elsewhere"), "no App exists");
     EXPECT_DEATH(Input::TouchDown(0, {1, 1}), "no App exists");
     EXPECT_DEATH(UI::Instance(), "no App exists");
+}
+
+// The saved-data folder the platform gives is named after the App's maker and name; an App
+// without a name (or no App) gets the working folder, never another game's.
+TEST(AppState, TheDefaultDataFolderIsNamedAfterTheAppsIdentity) {
+    testkit::TempFolder home;
+    const char* old = std::getenv("XDG_DATA_HOME");
+    const std::string saved = old ? old : "";
+    ::setenv("XDG_DATA_HOME", home.Path().c_str(), 1);
+    EXPECT_EQ(Paths::DefaultPersistentDataPath(), ".");
+    {
+        App app;
+        EXPECT_EQ(Paths::DefaultPersistentDataPath(), ".");
+    }
+    {
+        App app(AppIdentity{"Probe", "Studio", "2.5", "Probe Game"});
+        EXPECT_EQ(Paths::DefaultPersistentDataPath(), (home.Path() / "Studio" / "Probe").string());
+        EXPECT_EQ(app.Identity().UserAgent(), "Probe/2.5");
+    }
+    if (old)
+        ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
 }

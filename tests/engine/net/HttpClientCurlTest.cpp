@@ -180,6 +180,10 @@ private:
         s.Get("/hello", [](const httplib::Request&, httplib::Response& r) {
             r.set_content("hello web", "text/plain");
         });
+        s.Get("/agent", [](const httplib::Request& q, httplib::Response& r) {
+            r.set_content(q.has_header("User-Agent") ? "agent " + q.get_header_value("User-Agent") : "no agent",
+                          "text/plain");
+        });
         s.Get("/missing", [](const httplib::Request&, httplib::Response& r) {
             r.status = 404;
             r.set_content("no", "text/plain");
@@ -320,6 +324,27 @@ TEST_F(HttpsTest, WithoutTheCertificateTlsFailsAndPlainHttpAndOtherSchemesAreRef
         EXPECT_TRUE(r->Error()) << r->Url();
     EXPECT_NE(ftp->Error()->find("curl error 1)"), std::string::npos)
         << *ftp->Error(); // unsupported protocol
+}
+
+// The user agent is the App's name and version; the engine sends none of its own.
+TEST_F(HttpsTest, TheUserAgentIsTheAppsIdentity) {
+    const struct {
+        std::optional<engine::AppIdentity> identity; // no value: no App
+        std::string answer;
+    } cases[] = {
+        {std::nullopt, "no agent"},
+        {engine::AppIdentity{}, "no agent"},
+        {engine::AppIdentity{"Probe", "Studio", "2.5", "Probe Game"}, "agent Probe/2.5"},
+    };
+    for (const auto& c : cases) {
+        std::optional<engine::App> app;
+        if (c.identity) app.emplace(*c.identity);
+        HttpClientCurl client(settings);
+        auto request = client.Get(server.Url("/agent"));
+        ASSERT_TRUE(PollUntilDone(client, {request}));
+        ASSERT_FALSE(request->Error()) << *request->Error();
+        EXPECT_EQ(request->Text(), c.answer);
+    }
 }
 
 TEST_F(HttpsTest, RequestsRunSideBySideAndFormsArePosted) {

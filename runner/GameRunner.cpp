@@ -130,7 +130,6 @@ GameRunner::~GameRunner() {
     }
 }
 
-engine::App& GameRunner::GetApp() { return *m_parts->app; }
 InputScriptPlayer& GameRunner::Script() { return *m_parts->script; }
 
 int GameRunner::Setup() {

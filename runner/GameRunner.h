@@ -6,9 +6,6 @@
 
 #include <memory>
 
-namespace engine {
-class App;
-}
 class InputScriptPlayer;
 
 class GameRunner {
@@ -25,7 +22,6 @@ public:
     int Run();
     // One frame (tests drive the game frame by frame).
     void Step();
-    engine::App& GetApp();
     // The scripted input, also for steps added while running.
     InputScriptPlayer& Script();
     bool Finished() const;

@@ -40,11 +40,6 @@ Transform* SkeletonAnimation::FindBone(const std::string& name) {
     return i < 0 ? nullptr : m_bones[static_cast<std::size_t>(i)];
 }
 
-void SkeletonAnimation::SetBaseSortingOrder(int order) {
-    m_baseOrder = order;
-    for (std::size_t i = 0; i < m_slots.size(); ++i) m_slots[i]->SetSortingOrder(order + static_cast<int>(i));
-}
-
 void SkeletonAnimation::SetColor(Color color) {
     m_color = color;
     ApplyPose();

@@ -37,7 +37,6 @@ public:
 
     // The object of a bone (built on first use), or null for an unknown name.
     Transform* FindBone(const std::string& name);
-    void SetBaseSortingOrder(int order);
     // Tints every slot (alpha multiplies the slots' own alpha).
     void SetColor(Color color);
     // Advances by `seconds` (Update does this with the frame time); public for tests and tools.

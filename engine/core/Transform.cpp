@@ -95,30 +95,11 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 
 void Transform::DetachChild(Transform* child) { std::erase(m_children, child); }
 
-int Transform::GetSiblingIndex() const {
-    if (!m_parent) return 0;
-    auto& s = m_parent->m_children;
-    return static_cast<int>(std::find(s.begin(), s.end(), this) - s.begin());
-}
-
 void Transform::SetAsLastSibling() {
     if (!m_parent) return;
     auto& s = m_parent->m_children;
     std::erase(s, this);
     s.push_back(this);
-}
-
-void Transform::SetAsFirstSibling() {
-    if (!m_parent) return;
-    auto& s = m_parent->m_children;
-    std::erase(s, this);
-    s.insert(s.begin(), this);
-}
-
-bool Transform::IsChildOf(const Transform& ancestor) const {
-    for (const Transform* p = this; p; p = p->m_parent)
-        if (p == &ancestor) return true;
-    return false;
 }
 
 } // namespace engine

@@ -47,10 +47,7 @@ public:
     // Re-parents; with worldPositionStays the world position, rotation and scale are kept.
     void SetParent(Transform* parent, bool worldPositionStays = true);
     const std::vector<Transform*>& Children() const { return m_children; }
-    int GetSiblingIndex() const;
     void SetAsLastSibling();
-    void SetAsFirstSibling();
-    bool IsChildOf(const Transform& ancestor) const;
 
 private:
     friend class GameObject;

@@ -62,10 +62,6 @@ PhysicsWorld* PhysicsWorld::Current() {
     return g_current;
 }
 
-Vector2 PhysicsWorld::Gravity() const {
-    return ToVector(m_world->GetGravity());
-}
-
 void PhysicsWorld::SetGravity(Vector2 gravity) {
     m_world->SetGravity({gravity.x, gravity.y});
 }

@@ -45,8 +45,7 @@ public:
 
     static PhysicsWorld* Current(); // null when none exists
 
-    Vector2 Gravity() const; // units/s²
-    void SetGravity(Vector2 gravity);
+    void SetGravity(Vector2 gravity); // units/s²
     // Box2D solver passes per step (velocity, position; each at least 1). More velocity passes
     // hold tall, heavily loaded stacks steadier at a proportional cost. Defaults: the constants above.
     void SetIterations(int velocity, int position);

@@ -303,8 +303,4 @@ bool Rigidbody2D::IsAwake() const {
     return m_bodyEnabled && m_body->IsAwake();
 }
 
-void Rigidbody2D::WakeUp() {
-    if (m_bodyEnabled) m_body->SetAwake(true);
-}
-
 } // namespace engine

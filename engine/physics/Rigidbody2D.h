@@ -52,7 +52,6 @@ public:
     void AddForce(Vector2 force);
     // False while asleep (at rest), disabled or not simulated.
     bool IsAwake() const;
-    void WakeUp();
 
     // The Box2D body (null before Awake or without a PhysicsWorld); for diagnostics and tests.
     b2Body* Body() const { return m_body; }

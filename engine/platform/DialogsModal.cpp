@@ -312,10 +312,6 @@ void DialogsModal::Withdraw(std::uint64_t id) {
     std::erase_if(s.waiting, [id](const DialogBox& b) { return b.id == id; });
 }
 
-std::uint64_t DialogsModal::Showing() const {
-    return m_state->showing ? m_state->showing->id : 0;
-}
-
 void DialogsModal::Shutdown() {
     auto& s = *m_state;
     s.stopped = true;

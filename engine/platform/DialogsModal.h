@@ -39,9 +39,6 @@ public:
     void Withdraw(std::uint64_t id) override;
     void Shutdown() override;
 
-    // The id of the box on screen, 0 when none.
-    std::uint64_t Showing() const;
-
     struct State;
 
 private:

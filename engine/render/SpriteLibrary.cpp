@@ -217,11 +217,6 @@ SpritePtr SpriteLibrary::Make(const std::string& name, SDL_Surface* surface, flo
     return result;
 }
 
-bool SpriteLibrary::Has(std::string_view name) {
-    if (!S().manifestRead) ReadManifest();
-    return S().manifest.find(name) != S().manifest.end();
-}
-
 void SpriteLibrary::Clear() {
     State& s = S();
     s.cache.clear();

@@ -28,8 +28,6 @@ public:
     // placeholder.
     static SpritePtr Make(const std::string& name, SDL_Surface* surface, float pixelsPerUnit = 100,
                           Vector2 pivot = {0.5f, 0.5f});
-    // True when the manifest names this sprite (reads the manifest if needed).
-    static bool Has(std::string_view name);
 
     // Forgets every cached sprite and the manifest (tests; a new Renderer does it by itself).
     static void Clear();

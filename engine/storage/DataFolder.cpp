@@ -50,6 +50,4 @@ void DataFolder::Unlock() {
 
 bool DataFolder::ReadOnly() { return g_readOnly; }
 
-void DataFolder::SetReadOnly(bool readOnly) { g_readOnly = readOnly; }
-
 } // namespace engine

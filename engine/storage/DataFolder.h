@@ -19,7 +19,6 @@ public:
     static void Unlock();
     // True while the data of this run must not be written.
     static bool ReadOnly();
-    static void SetReadOnly(bool readOnly);
 };
 
 } // namespace engine

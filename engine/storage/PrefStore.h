@@ -70,7 +70,6 @@ public:
 
 private:
     void Load();
-    bool SetAsideUnreadableFile();
 
     std::filesystem::path m_file;
     std::map<std::string, std::string, std::less<>> m_values;

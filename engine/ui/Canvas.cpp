@@ -116,13 +116,6 @@ void Canvas::SortedRoots(std::vector<Canvas*>& out) {
     });
 }
 
-void Canvas::ForEachGraphic(const std::function<void(const Visit&)>& fn) {
-    auto& roots = UI::Instance().m_visitRoots;
-    SortedRoots(roots);
-    auto copy = roots; // a callback may enable or disable canvases
-    WalkRoots(copy, fn);
-}
-
 void Canvas::DrawAll(QuadBatch& batch, int width, int height) {
     auto& roots = UI::Instance().m_drawRoots;
     SortedRoots(roots);

@@ -51,9 +51,6 @@ public:
         float alpha;                 // canvas groups' alpha above it
         bool raycastable;            // no canvas group above it blocks raycasts
     };
-    // Lays out every root canvas and calls `fn` for each enabled graphic on an active object,
-    // in drawing order.
-    static void ForEachGraphic(const std::function<void(const Visit&)>& fn);
     // Draws every root canvas (the Renderer calls this after the world sprites).
     static void DrawAll(QuadBatch& batch, int width, int height);
     // The topmost raycast target under a render-pixel position, or null.

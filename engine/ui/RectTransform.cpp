@@ -117,10 +117,4 @@ Rect RectTransform::CanvasRect() {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-Canvas* RectTransform::GetCanvas() const {
-    for (const Transform* t = &GetTransform(); t; t = t->Parent())
-        if (Canvas* c = RootCanvasOn(t->GetGameObject())) return c;
-    return nullptr;
-}
-
 } // namespace engine

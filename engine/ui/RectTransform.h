@@ -43,8 +43,6 @@ public:
     Affine2 CanvasMatrix();
     // The bounds of this rectangle in canvas space, rotation and scale included.
     Rect CanvasRect();
-    // The root canvas above (or on) this object, or null.
-    Canvas* GetCanvas() const;
 
     // A scale on top of the Transform's, about the pivot (a pressed button shrinks a little).
     float VisualScale() const { return m_visualScale; }

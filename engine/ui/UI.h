@@ -82,7 +82,7 @@ private:
 
     std::vector<Canvas*> m_canvases; // enabled, in the order they were enabled
     std::uint64_t m_canvasesMade = 0;
-    std::vector<Canvas*> m_drawRoots, m_raycastRoots, m_visitRoots; // reused each frame
+    std::vector<Canvas*> m_drawRoots, m_raycastRoots; // reused each frame
     std::vector<Button*> m_buttons; // enabled, in the order they were enabled
     std::vector<Press> m_presses;
     GameObject* m_modal = nullptr;

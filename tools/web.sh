@@ -83,7 +83,7 @@ PREFIX=$CACHE/prefix
 mkdir -p "$CACHE/src" "$CACHE/build" "$PREFIX" "$CACHE/log"
 # One build at a time fills the cache folder: a second build on this machine (another checkout,
 # another user of the same cache) waits here until the first has its libraries, then finds them
-# built. The lock goes with this script's process.
+# built. The lock is let go once the libraries are ready (below), and goes with the process anyway.
 exec 9>"$CACHE/.lock"
 if ! flock -n 9; then
   echo "web: another build is filling $CACHE; waiting for it"
@@ -276,6 +276,7 @@ if [ "$MODE" = shot ] || [ "$MODE" = test ]; then
 fi
 
 build_deps
+flock -u 9 && exec 9>&-
 [ "$MODE" = deps ] && { echo "web: libraries ready in $PREFIX"; exit 0; }
 echo "web: libraries ready after $(( $(date +%s) - STARTED )) s"
 

@@ -1,16 +1,21 @@
 #pragma once
-// The executable's shell: sets up the platform (paths, settings, trace, audio, window or headless
-// rendering, dialogs), builds the engine systems, loads the first scene and runs frames until the
-// game quits or the --frames/--seconds limit is reached.
+// The executable's shell: sets up the platform (paths, settings, trace, window or headless
+// rendering), builds the run's services (OwnedServices) and the engine systems, loads the first
+// scene and runs frames until the game quits or the --frames/--seconds limit is reached.
 #include "runner/Options.h"
+#include "runner/OwnedServices.h"
 
 #include <memory>
 
+namespace engine {
+class App;
+}
 class InputScriptPlayer;
 
 class GameRunner {
 public:
-    explicit GameRunner(Options options);
+    // `choices`: clients a test puts in place of the shipped ones.
+    explicit GameRunner(Options options, ServiceChoices choices = {});
     ~GameRunner();
     GameRunner(const GameRunner&) = delete;
     GameRunner& operator=(const GameRunner&) = delete;
@@ -22,6 +27,7 @@ public:
     int Run();
     // One frame (tests drive the game frame by frame).
     void Step();
+    engine::App& GetApp();
     // The scripted input, also for steps added while running.
     InputScriptPlayer& Script();
     bool Finished() const;

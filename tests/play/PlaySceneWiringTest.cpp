@@ -11,7 +11,7 @@
 #include "core/SoundPlayer.h"
 #include "engine/core/App.h"
 #include "engine/core/GameObject.h"
-#include "engine/net/HttpClientFake.h"
+#include "fakes/HttpClientFake.h"
 #include "play/Cloud.h"
 #include "play/CloudMaker.h"
 #include "play/Ground.h"

@@ -258,14 +258,14 @@ ApiReply BoardService::Scores(const std::string& authorization, const std::strin
             if (!caller.player) return caller.refusal;
             around = caller.player->id;
         }
-        if (!m_store.BoardExists(boardText)) return ErrorReply(404, "unknown_board", "no round was reported to this board");
-        const ScorePage page = m_store.Scores(boardText, span, m_clock.Now(), static_cast<std::size_t>(*rows), around);
+        const auto page = m_store.Scores(boardText, span, m_clock.Now(), static_cast<std::size_t>(*rows), around);
+        if (!page) return ErrorReply(404, "unknown_board", "no round was reported to this board");
         json scores = json::array();
-        for (const ScoreRow& row : page.rows)
+        for (const ScoreRow& row : page->rows)
             scores.push_back({{"rank", row.rank}, {"player", std::to_string(row.playerId)}, {"name", row.name},
                               {"score", row.score}, {"date", FormatInstant(row.made)},
                               {"round_id", std::to_string(row.roundId)}});
-        return Ok({{"players", page.players}, {"scores", scores}});
+        return Ok({{"players", page->players}, {"scores", scores}});
     });
 }
 

@@ -3,7 +3,6 @@
 #include "Crypto.h"
 
 #include <algorithm>
-#include <map>
 #include <stdexcept>
 
 namespace board {
@@ -49,6 +48,39 @@ ScoreRow RowFrom(const SqlRow& r) {
     row.roundId = r.Int(4);
     return row;
 }
+
+// The players at each score of one board, span and period, highest first: one row a distinct
+// score (a few hundred at most), read in one statement. Every rank is a sum over these rows.
+class ScoreCounts {
+public:
+    ScoreCounts(Connection& c, const std::string& board, const std::string& span, const std::string& period) {
+        const SqlResult r = c.Exec("SELECT score, players FROM score_counts WHERE board = $1 AND span = $2"
+                                   " AND period = $3 AND players > 0 ORDER BY score DESC",
+                                   {board, span, period});
+        for (const SqlRow& row : r.rows) {
+            m_counts.push_back({row.Int(0), row.Int(1)});
+            m_total += row.Int(1);
+        }
+    }
+    std::int64_t Total() const { return m_total; }
+    std::int64_t Top() const { return m_counts.empty() ? 0 : m_counts.front().score; }
+    // 1 + the number of players with a higher score.
+    std::int64_t RankOf(std::int64_t score) const {
+        std::int64_t above = 0;
+        for (const Count& c : m_counts) {
+            if (c.score <= score) break;
+            above += c.players;
+        }
+        return 1 + above;
+    }
+
+private:
+    struct Count {
+        std::int64_t score, players;
+    };
+    std::vector<Count> m_counts;
+    std::int64_t m_total = 0;
+};
 
 void LockPlayer(Connection& c, std::int64_t playerId) {
     // SQLite's write transaction already holds the one writer's lock.
@@ -211,14 +243,6 @@ void BoardStore::UpdateBest(Connection& c, const std::string& board, Span span, 
            {board, spanName, period, score});
 }
 
-std::int64_t BoardStore::PlayersAbove(Connection& c, const std::string& board, const char* span,
-                                      const std::string& period, std::int64_t score) {
-    const SqlResult r = c.Exec("SELECT COALESCE(SUM(players), 0) FROM score_counts WHERE board = $1 AND span = $2"
-                               " AND period = $3 AND score > $4",
-                               {board, std::string(span), period, score});
-    return r.rows.at(0).Int(0);
-}
-
 RankedRound BoardStore::RankOf(Connection& c, const std::string& board, std::int64_t roundId, std::int64_t score,
                                std::int64_t playerId) {
     RankedRound out;
@@ -227,24 +251,16 @@ RankedRound BoardStore::RankOf(Connection& c, const std::string& board, std::int
     const SqlResult best = c.Exec("SELECT score FROM bests WHERE board = $1 AND span = 'all' AND period = 'all'"
                                   " AND player_id = $2",
                                   {board, playerId});
-    const std::int64_t bestScore = best.rows.empty() ? score : best.rows[0].Int(0);
-    out.rank = 1 + PlayersAbove(c, board, "all", "all", bestScore);
-    out.players = PlayersAbove(c, board, "all", "all", -1);
-    const SqlResult top = c.Exec("SELECT MAX(score) FROM score_counts WHERE board = $1 AND span = 'all'"
-                                 " AND period = 'all' AND players > 0",
-                                 {board});
-    out.topScore = top.rows.empty() || top.rows[0].IsNull(0) ? 0 : top.rows[0].Int(0);
+    const ScoreCounts counts(c, board, "all", "all");
+    out.rank = counts.RankOf(best.rows.empty() ? score : best.rows[0].Int(0));
+    out.players = counts.Total();
+    out.topScore = counts.Top();
     return out;
 }
 
-bool BoardStore::BoardExists(const std::string& board) {
-    auto c = m_db->Take();
-    return !c->Exec("SELECT name FROM boards WHERE name = $1", {board}).rows.empty();
-}
-
-ScorePage BoardStore::Scores(const std::string& board, Span span, Millis now, std::size_t rows,
-                             std::optional<std::int64_t> aroundPlayer) {
-    return m_db->InTransaction(false, [&](Connection& c) {
+std::optional<ScorePage> BoardStore::Scores(const std::string& board, Span span, Millis now, std::size_t rows,
+                                            std::optional<std::int64_t> aroundPlayer) {
+    return m_db->InTransaction(false, [&](Connection& c) -> std::optional<ScorePage> {
         const std::string spanName = SpanName(span);
         const std::string period = PeriodOf(span, now);
         const std::vector<SqlValue> key{board, spanName, period};
@@ -253,8 +269,11 @@ ScorePage BoardStore::Scores(const std::string& board, Span span, Millis now, st
             p.insert(p.end(), more);
             return p;
         };
+        const ScoreCounts counts(c, board, spanName, period);
+        if (counts.Total() == 0 && c.Exec("SELECT name FROM boards WHERE name = $1", {board}).rows.empty())
+            return std::nullopt;
         ScorePage page;
-        page.players = PlayersAbove(c, board, spanName.c_str(), period, -1);
+        page.players = counts.Total();
         const auto n = static_cast<std::int64_t>(rows);
         if (!aroundPlayer) {
             for (const SqlRow& r :
@@ -291,13 +310,8 @@ ScorePage BoardStore::Scores(const std::string& board, Span span, Millis now, st
             page.rows.push_back(me);
             page.rows.insert(page.rows.end(), after.begin(), after.begin() + static_cast<std::ptrdiff_t>(takeAfter));
         }
-        std::map<std::int64_t, std::int64_t> rankOfScore;
-        for (ScoreRow& row : page.rows) {
-            auto it = rankOfScore.find(row.score);
-            if (it == rankOfScore.end())
-                it = rankOfScore.emplace(row.score, 1 + PlayersAbove(c, board, spanName.c_str(), period, row.score)).first;
-            row.rank = it->second;
-        }
+        for (ScoreRow& row : page.rows)
+            row.rank = counts.RankOf(row.score);
         return page;
     });
 }

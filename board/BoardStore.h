@@ -93,11 +93,11 @@ public:
     // answered in another thread or process).
     std::optional<RankedRound> StoreRound(const NewRound& round);
 
-    bool BoardExists(const std::string& board);
     // Rows best first: from the top (`aroundPlayer` empty) or a window of `rows` around the
-    // player's own row (empty when they have none in the span).
-    ScorePage Scores(const std::string& board, Span span, Millis now, std::size_t rows,
-                     std::optional<std::int64_t> aroundPlayer);
+    // player's own row (empty when they have none in the span). No value when no round was
+    // ever reported to the board.
+    std::optional<ScorePage> Scores(const std::string& board, Span span, Millis now, std::size_t rows,
+                                    std::optional<std::int64_t> aroundPlayer);
     std::optional<std::string> RoundRecordText(std::int64_t roundId);
 
     // Drops what no request can reach any more: seeds long expired, bests and counts of days
@@ -114,8 +114,6 @@ private:
                        std::int64_t playerId);
     void UpdateBest(Connection& c, const std::string& board, Span span, const std::string& period,
                     std::int64_t playerId, std::int64_t score, Millis now, std::int64_t roundId);
-    std::int64_t PlayersAbove(Connection& c, const std::string& board, const char* span, const std::string& period,
-                              std::int64_t score);
 
     std::unique_ptr<Database> m_db;
 };

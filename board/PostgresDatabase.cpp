@@ -42,7 +42,8 @@ public:
         return Collect(res);
     }
 
-    void Begin(bool) override { Simple("BEGIN"); }
+    // A reading transaction sees one snapshot, so a page's ranks and rows agree.
+    void Begin(bool write) override { Simple(write ? "BEGIN" : "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"); }
     void Commit() override { Simple("COMMIT"); }
     void Rollback() override { Simple("ROLLBACK"); }
     bool IsPostgres() const override { return true; }

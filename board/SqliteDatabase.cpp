@@ -5,6 +5,8 @@
 #include <sqlite3.h>
 
 #include <map>
+#include <memory>
+#include <mutex>
 
 namespace board {
 namespace {
@@ -19,7 +21,10 @@ std::string ToSqlitePlaceholders(const std::string& sql) {
 
 class SqliteConnection final : public Connection {
 public:
-    explicit SqliteConnection(const std::string& path) {
+    // `writer` is shared by the connections of one database: SQLite has one writer at a time,
+    // and waiting on a lock in the process is fair and prompt where SQLite's busy handler
+    // sleeps and retries.
+    SqliteConnection(const std::string& path, std::shared_ptr<std::mutex> writer) : m_writer(std::move(writer)) {
         int rc = sqlite3_open_v2(path.c_str(), &m_db,
                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc != SQLITE_OK) {
@@ -81,10 +86,19 @@ public:
         return result;
     }
 
-    void Begin(bool write) override { Exec(write ? "BEGIN IMMEDIATE" : "BEGIN DEFERRED", {}); }
-    void Commit() override { Exec("COMMIT", {}); }
+    void Begin(bool write) override {
+        if (!write) return Exec("BEGIN DEFERRED", {}), void();
+        std::unique_lock lock(*m_writer);
+        Exec("BEGIN IMMEDIATE", {});
+        m_writing = std::move(lock);
+    }
+    void Commit() override {
+        Exec("COMMIT", {});
+        EndWrite();
+    }
     void Rollback() override {
         if (!sqlite3_get_autocommit(m_db)) Exec("ROLLBACK", {});
+        EndWrite();
     }
     bool IsPostgres() const override { return false; }
     bool Broken() const override { return false; }
@@ -110,15 +124,23 @@ private:
         throw DatabaseError(kind, std::string("sqlite: ") + sqlite3_errmsg(m_db));
     }
 
+    void EndWrite() {
+        if (m_writing.owns_lock()) m_writing.unlock();
+        m_writing = {};
+    }
+
     sqlite3* m_db = nullptr;
     std::map<std::string, sqlite3_stmt*> m_statements;
+    std::shared_ptr<std::mutex> m_writer;
+    std::unique_lock<std::mutex> m_writing;
 };
 
 } // namespace
 
 std::unique_ptr<Database> OpenSqlite(const std::string& path, std::size_t connections) {
-    return std::make_unique<Database>([path] { return std::make_unique<SqliteConnection>(path); }, connections,
-                                      false);
+    auto writer = std::make_shared<std::mutex>();
+    return std::make_unique<Database>([path, writer] { return std::make_unique<SqliteConnection>(path, writer); },
+                                      connections, false);
 }
 
 } // namespace board

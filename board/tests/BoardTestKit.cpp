@@ -216,6 +216,7 @@ Reply Client::Send(const std::string& method, const std::string& path,
     http.set_connection_timeout(10);
     http.set_read_timeout(60);
     http.set_keep_alive(false);
+    http.set_tcp_nodelay(true);
     httplib::Headers h(headers.begin(), headers.end());
     httplib::Result result{nullptr, httplib::Error::Unknown};
     if (chunked) { // the body in one chunk, then the last chunk: no Content-Length
@@ -267,6 +268,10 @@ Board::Board(std::vector<std::string> extra) : m_dir(MakeTempDir("board")) {
 }
 
 Board::~Board() {
+    // Every board ends cleanly on SIGTERM: exit code 0, and in a sanitizer build no leak.
+    if (m_process && m_process->running()) {
+        EXPECT_EQ(m_process->Stop(), 0) << m_process->Log();
+    }
     m_process.reset();
     m_pg.reset();
     std::error_code ec;

@@ -50,6 +50,7 @@ public:
     BoardProcess& operator=(const BoardProcess&) = delete;
 
     int port() const { return m_port; }
+    bool running() const { return m_pid > 0; }
     bool started() const { return m_port > 0; }
     // What it printed before it listened (or before it ended, when it did not start).
     const std::string& output() const { return m_output; }

@@ -226,18 +226,15 @@ void BoardStore::UpdateBest(Connection& c, const std::string& board, Span span, 
     if (!current.rows.empty()) {
         const std::int64_t old = current.rows[0].Int(0);
         if (score <= old) return; // an equal score was made first by the earlier round
-        c.Exec("UPDATE bests SET score = $5, made = $6, round_id = $7 WHERE board = $1 AND span = $2"
-               " AND period = $3 AND player_id = $4",
-               {board, spanName, period, playerId, score, now, roundId});
         // The lower score's count first: every transaction touches counts in the same order.
         c.Exec("UPDATE score_counts SET players = players - 1 WHERE board = $1 AND span = $2 AND period = $3"
                " AND score = $4",
                {board, spanName, period, old});
-    } else {
-        c.Exec("INSERT INTO bests (board, span, period, player_id, score, made, round_id)"
-               " VALUES ($1, $2, $3, $4, $5, $6, $7)",
-               {board, spanName, period, playerId, score, now, roundId});
     }
+    c.Exec("INSERT INTO bests (board, span, period, player_id, score, made, round_id) VALUES ($1, $2, $3, $4, $5, $6, $7)"
+           " ON CONFLICT (board, span, period, player_id)"
+           " DO UPDATE SET score = excluded.score, made = excluded.made, round_id = excluded.round_id",
+           {board, spanName, period, playerId, score, now, roundId});
     c.Exec("INSERT INTO score_counts (board, span, period, score, players) VALUES ($1, $2, $3, $4, 1)"
            " ON CONFLICT (board, span, period, score) DO UPDATE SET players = score_counts.players + 1",
            {board, spanName, period, score});

@@ -5,7 +5,8 @@
 # 1, 8 and 64 clients next to the bare rank query straight through each database's C API, and
 # the cost of one replay.
 #   bash bench/board.sh [BUILD_DIR]     (default build; tools/setup.sh builds it)
-# ZIBBO_BOARD_BENCH_SIZES and ZIBBO_BOARD_BENCH_SECONDS (per figure, default 2) shorten a run.
+# ZIBBO_BOARD_BENCH_SIZES and ZIBBO_BOARD_BENCH_SECONDS (per figure, default 2) shorten a run;
+# ZIBBO_BOARD_BENCH_GAME names another build's game for the replay cost.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -103,9 +104,19 @@ replay_row() { # name, version, command
   python3 -c 'import json,sys; f=json.loads(sys.argv[2]); print("| %s | %d | %.1f | %.1f |" % (sys.argv[1], f["requests"], f["p50_ms"], f["p99_ms"]))' "$1" "$out"
 }
 replay_row "fake (C++, counts taps)" bench-1 "$fake taps"
-if "$build/zibbo" --help 2>&1 | grep -q -- --verify-round; then
-  version=$("$build/zibbo" --simulation-version)
-  replay_row "zibbo --verify-round" "$version" "$build/zibbo --verify-round"
+game=${ZIBBO_BOARD_BENCH_GAME:-$build/zibbo} # another build's game may stand in
+if "$game" --help 2>&1 | grep -q -- --verify-round; then
+  # A bot round of the game (about 16 pieces), replayed by the game's own replayer.
+  mkdir -p "$work/game/config" "$work/game/xdg" "$work/game/runtime"
+  XDG_CONFIG_HOME=$work/game/config XDG_DATA_HOME=$work/game/xdg XDG_RUNTIME_DIR=$work/game/runtime \
+    SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$game" --headless --autoplay=0.9 --seed 31 --seconds 60 \
+    --data-dir "$work/game/data" --round-record "$work/game/rounds.jsonl" >/dev/null 2>&1
+  head -n 1 "$work/game/rounds.jsonl" >"$work/game/round.json"
+  frames=$(python3 -c 'import json,sys; r=json.load(open(sys.argv[1])); print("%d frames, score %d" % (len(r["dt"]), r["score"]))' "$work/game/round.json")
+  version=$("$game" --simulation-version)
+  out=$("$bench" replay --version "$version" --command "$game --verify-round" --record "$work/game/round.json" --count 20)
+  python3 -c 'import json,sys; f=json.loads(sys.argv[2]); print("| %s | %d | %.1f | %.1f |" % (sys.argv[1], f["requests"], f["p50_ms"], f["p99_ms"]))' \
+    "zibbo --verify-round ($frames)" "$out"
 else
   echo "(zibbo --verify-round is not in this build yet)"
 fi

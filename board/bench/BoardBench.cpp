@@ -26,6 +26,7 @@
 #include <iostream>
 #include <map>
 #include <random>
+#include <stdexcept>
 #include <thread>
 
 namespace {
@@ -236,12 +237,17 @@ int BareRank(std::map<std::string, std::string> a) {
             if (a.count("--data")) {
                 sqlite3_open_v2((std::filesystem::path(a["--data"]) / "board.sqlite").c_str(), &b->lite, SQLITE_OPEN_READWRITE,
                                 nullptr);
+                sqlite3_busy_timeout(b->lite, 10000); // the first connection may still be opening the WAL
                 std::string text = sql;
                 std::replace(text.begin(), text.end(), '$', '?');
-                sqlite3_prepare_v2(b->lite, text.c_str(), -1, &b->stmt, nullptr);
+                if (sqlite3_prepare_v2(b->lite, text.c_str(), -1, &b->stmt, nullptr) != SQLITE_OK)
+                    throw std::runtime_error(std::string("sqlite: ") + sqlite3_errmsg(b->lite));
             } else {
                 b->pg = PQconnectdb(a.at("--database").c_str());
-                PQclear(PQprepare(b->pg, "rank", sql.c_str(), 2, nullptr));
+                PGresult* prepared = PQprepare(b->pg, "rank", sql.c_str(), 2, nullptr);
+                const bool ok = PQresultStatus(prepared) == PGRES_COMMAND_OK;
+                PQclear(prepared);
+                if (!ok) throw std::runtime_error(std::string("postgresql: ") + PQerrorMessage(b->pg));
             }
             return b;
         },

@@ -107,7 +107,7 @@ std::vector<std::string> ParseReplayerCommand(const std::string& command) {
         if (program.empty()) return {};
     }
     std::error_code ec;
-    program = std::filesystem::absolute(program, ec); // the child runs in the board's work folder
+    program = std::filesystem::absolute(program, ec);
     if (ec || ::access(program.c_str(), X_OK) != 0 || !std::filesystem::is_regular_file(program, ec)) return {};
     argv[0] = program.string();
     return argv;
@@ -162,7 +162,6 @@ ReplayOutcome ReplayPool::Run(const std::vector<std::string>& command, const std
     for (std::string& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
-    const std::string workDir = m_workDir.string();
     const auto cpu = static_cast<rlim_t>(std::ceil(m_limits.cpuSeconds));
     const rlimit cpuLimit{cpu, cpu + 1};
     const rlimit memoryLimit{static_cast<rlim_t>(m_limits.memoryBytes), static_cast<rlim_t>(m_limits.memoryBytes)};
@@ -195,7 +194,6 @@ ReplayOutcome ReplayPool::Run(const std::vector<std::string>& command, const std
         ::sigemptyset(&none);
         ::sigprocmask(SIG_SETMASK, &none, nullptr); // the board's threads block its stop signals
         ::signal(SIGPIPE, SIG_DFL);
-        if (::chdir(workDir.c_str()) != 0) ::_exit(127);
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }

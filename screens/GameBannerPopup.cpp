@@ -3,6 +3,7 @@
 #include "core/Config.h"
 #include "core/GameManager.h"
 #include "core/GameNames.h"
+#include "engine/core/Check.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -12,6 +13,14 @@
 #include "screens/PopupCurve.h"
 #include "services/ImageCache.h"
 #include "services/NetManager.h"
+
+void GameBannerPopup::Awake() {
+    engine::Wiring("GameBannerPopup")
+        .Needs(m_popupCurve, "the window's motion (m_popupCurve)")
+        .Needs(m_gameBannerImage, "the banner picture (m_gameBannerImage)")
+        .Needs(m_backdrop, "the backdrop (m_backdrop)")
+        .Needs(m_isAtHome, "the play scene's home question (m_isAtHome)");
+}
 
 void GameBannerPopup::Start() {
     GetGameObject().SetActive(false);
@@ -24,7 +33,7 @@ void GameBannerPopup::OnDestroy() {
 
 void GameBannerPopup::OnDisable() {
     m_trace.SetShown(false);
-    if (m_backdrop) m_backdrop->SetActive(false);
+    m_backdrop->SetActive(false);
 }
 
 bool GameBannerPopup::IsWindowOpen() const {
@@ -34,14 +43,15 @@ bool GameBannerPopup::IsWindowOpen() const {
 void GameBannerPopup::ShowGameBannerPopup() {
     if (GameManager::Instance().IsGameBannerPopup()) return;
     m_fetch = NetManager::Instance().Get(
-        Config::GAME_BANNER_ADDRESS, [this](engine::HttpRequest& request) { OnSuccess(request); },
+        m_config.GAME_BANNER_ADDRESS, [this](engine::HttpRequest& request) { OnSuccess(request); },
         [](const std::string&) {}, false);
 }
 
-std::vector<const GameBannerJson*> GameBannerPopup::Eligible(const GameBannerJsonArray& document) {
+std::vector<const GameBannerJson*> GameBannerPopup::Eligible(const GameBannerJsonArray& document,
+                                                             const std::string& ownId) {
     std::vector<const GameBannerJson*> out;
     for (const GameBannerJson& entry : document.games) // every entry, the last one included
-        if (entry.aosBundleID != Config::APPLICATION_ID && entry.isActive) out.push_back(&entry);
+        if (entry.aosBundleID != ownId && entry.isActive) out.push_back(&entry);
     return out;
 }
 
@@ -60,7 +70,7 @@ void GameBannerPopup::OnSuccess(engine::HttpRequest& request) {
 }
 
 engine::Task GameBannerPopup::CSetGameBanner() {
-    const std::vector<const GameBannerJson*> bannerList = Eligible(m_gameBannerJsonArray);
+    const std::vector<const GameBannerJson*> bannerList = Eligible(m_gameBannerJsonArray, m_config.APPLICATION_ID);
     if (bannerList.empty()) {
         GetGameObject().SetActive(false);
         co_return;
@@ -74,9 +84,9 @@ engine::Task GameBannerPopup::CSetGameBanner() {
         co_return;
     }
 
-    const std::string url = ImageCache::Resolve(Config::SERVER_ADDRESS, picked.imagePath);
-    const ImageCache::Lookup lookup = ImageCache::Find(picked.imagePath, url);
-    std::shared_ptr<engine::HttpRequest> www = engine::HttpClient::Current().Get(lookup.url);
+    const std::string url = ImageCache::Resolve(m_config.SERVER_ADDRESS, picked.imagePath);
+    const ImageCache::Lookup lookup = ImageCache::Find(picked.imagePath, url, m_config.ANALYTICS_FILE);
+    std::shared_ptr<engine::HttpRequest> www = m_http.Get(lookup.url);
     while (!www->IsDone()) co_await engine::NextFrame{};
     const bool home = m_isAtHome();
     if (home && !www->Error() && www->Picture()) {

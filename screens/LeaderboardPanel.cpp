@@ -1,9 +1,10 @@
 #include "screens/LeaderboardPanel.h"
 
 #include "core/GameNames.h"
+#include "engine/core/Check.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/sdk/GameServicesLocal.h"
+#include "engine/sdk/GameServices.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -18,13 +19,11 @@ LeaderboardPanel* LeaderboardPanel::Current() {
     return s_current;
 }
 
-void LeaderboardPanel::InstallScreen() {
-    engine::GameServicesLocal::SetLeaderboardScreen([](const std::vector<engine::Score>& scores) {
-        if (LeaderboardPanel* panel = Current())
-            panel->ShowLeaderboard(scores);
-        else
-            engine::Log::Info("the leaderboard can only be shown in the play scene");
-    });
+void LeaderboardPanel::ShowInCurrent(const std::vector<engine::Score>& scores) {
+    if (LeaderboardPanel* panel = Current())
+        panel->ShowLeaderboard(scores);
+    else
+        engine::Log::Info("the leaderboard can only be shown in the play scene");
 }
 
 std::string LeaderboardPanel::FormatDate(const std::string& isoUtc) {
@@ -40,6 +39,11 @@ std::string LeaderboardPanel::FormatDate(const std::string& isoUtc) {
 }
 
 void LeaderboardPanel::Awake() {
+    engine::Wiring("LeaderboardPanel")
+        .Needs(m_windowObj, "its window (m_windowObj)")
+        .Needs(m_popupCurve, "the window's motion (m_popupCurve)")
+        .Needs(m_scrollView, "its rows (m_scrollView)")
+        .Needs(m_emptyText, "the empty-list text (m_emptyText)");
     s_current = this;
 }
 
@@ -48,15 +52,13 @@ void LeaderboardPanel::OnDestroy() {
 }
 
 void LeaderboardPanel::ShowLeaderboard(const std::vector<engine::Score>& scores) {
-    if (m_scrollView) {
-        m_scrollView->RemoveAllItem();
-        int rows = std::min(static_cast<int>(scores.size()), kShownRows);
-        for (int i = 0; i < rows; ++i)
-            AddRow(i, scores[static_cast<std::size_t>(i)]);
-    }
-    if (m_emptyText) m_emptyText->GetGameObject().SetActive(scores.empty());
+    m_scrollView->RemoveAllItem();
+    int rows = std::min(static_cast<int>(scores.size()), kShownRows);
+    for (int i = 0; i < rows; ++i)
+        AddRow(i, scores[static_cast<std::size_t>(i)]);
+    m_emptyText->GetGameObject().SetActive(scores.empty());
     GetGameObject().SetActive(true);
-    if (m_windowObj) m_windowObj->SetActive(true);
+    m_windowObj->SetActive(true);
 }
 
 void LeaderboardPanel::AddRow(int index, const engine::Score& score) {

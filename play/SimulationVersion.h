@@ -1,0 +1,7 @@
+#pragma once
+// The simulation version of this build: a name for everything that can change how a round plays
+// out in floating point (the compiler and its version, the target, the build type's flags,
+// Box2D, and the game's own simulation sources and data), made by the build. Two builds that
+// could play a record differently never share one, so a record is only ever replayed by a build
+// of its own version. Of the form "zibbo-<platform>-<16 hex digits>".
+const char* SimulationVersion();

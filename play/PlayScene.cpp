@@ -1,7 +1,6 @@
 #include "play/PlayScene.h"
 
 #include "core/AlertManager.h"
-#include "core/Config.h"
 #include "core/GameManager.h"
 #include "core/NumberText.h"
 #include "engine/audio/AudioClip.h"
@@ -9,11 +8,13 @@
 #include "engine/core/Check.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
+#include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "engine/render/Renderer.h"
 #include "play/Ground.h"
 #include "play/PlayCamera.h"
 #include "play/Player.h"
+#include "play/Rounds.h"
 #include "play/ZibboItem.h"
 #include "screens/GameOverUI.h"
 #include "screens/HomePanel.h"
@@ -22,6 +23,8 @@
 #include "services/AdNetworkManager.h"
 #include "services/GameBannerPopup.h"
 #include "services/SocialManager.h"
+
+#include <algorithm>
 
 using engine::GameObject;
 
@@ -35,7 +38,10 @@ PlayScene& PlayScene::Instance() {
 
 void PlayScene::Start() { SetPlayState(::PlayState::HOME); }
 
-void PlayScene::Update() { UpdateGameQuit(); }
+void PlayScene::Update() {
+    m_recorder.NoteFrame();
+    UpdateGameQuit();
+}
 
 void PlayScene::OnDisable() {
     m_zibboItemList.clear();
@@ -64,7 +70,8 @@ void PlayScene::SetPlayState(::PlayState state) {
         break;
     }
     case ::PlayState::READY:
-        SocialManager::Instance().InitTopPercent(Config::LEADERBOARD_STRING);
+        BeginRound();
+        SocialManager::Instance().InitTopPercent(m_board);
         m_player->SetPlayerState(PlayerState::READY);
         m_homePanel->SetMoveUI();
         m_ground->SetIsMove(true);
@@ -104,6 +111,7 @@ void PlayScene::SetScore(const std::string& score) {
 }
 
 void PlayScene::PlusScore() {
+    if (m_scoreSettled) return;
     m_scoreSafe = m_scoreSafe + SafeInt(1);
     SetScore(m_scoreSafe.ToString());
 }
@@ -123,6 +131,36 @@ bool PlayScene::SaveBestScore() {
     }
     return false;
 }
+
+void PlayScene::BeginRound() {
+    RoundStart start = Rounds::Current().Next();
+    Rounds::Current().Seed(start.seed);
+    m_board = start.board;
+    m_releases = std::move(start.releases);
+    m_recorder.Begin(m_board, start.seed);
+    // The physics' steps count from here, so the round plays alike however long the home screen
+    // ran (READY begins where a button is pressed, before the frame's steps).
+    engine::App::Current().RestartFixedSteps();
+}
+
+void PlayScene::SettleRound() {
+    m_scoreSettled = true;
+    RoundRecord record = m_recorder.Finish(m_scoreSafe.GetValue());
+    engine::Trace::Emit("round_record", {{"frames", record.dt.size()},
+                                         {"taps", record.taps.size()},
+                                         {"score", record.score},
+                                         {"seed", record.seed}});
+    Rounds::Current().Finished(record);
+}
+
+bool PlayScene::ReleaseRecordedNow() {
+    if (!m_releases) return false;
+    m_recorder.NoteFrame();
+    const std::int64_t frame = m_recorder.FrameIndex();
+    return frame >= 0 && std::binary_search(m_releases->begin(), m_releases->end(), frame);
+}
+
+void PlayScene::PieceReleased() { m_recorder.Released(); }
 
 void PlayScene::InvokePlayStart() { SetPlayState(::PlayState::PLAY); }
 
@@ -155,7 +193,8 @@ engine::Task PlayScene::CGameOver() {
     GameManager::Instance().PlaySound(Sound::DISPERSE, false);
     co_await engine::WaitForSeconds{1.0f};
 
-    SocialManager::Instance().ReportScore(m_scoreSafe.GetValue(), Config::LEADERBOARD_STRING);
+    SettleRound();
+    SocialManager::Instance().ReportScore(m_scoreSafe.GetValue(), m_board);
     GameManager& manager = GameManager::Instance();
     manager.SetAdCount(manager.AdCount() + 1);
     manager.SetAdCount(manager.AdCount() % 2);

@@ -25,7 +25,10 @@ void PauseUI::ShowPauseUI() {
 void PauseUI::OnTouchButton(const std::string& name) {
     m_trace.Pressed(name);
     if (name == ButtonName::CONTINUE) {
-        PlayScene::Instance().SetPlayState(PlayState::PLAY);
+        // The round may have ended under the pause (a piece fell into the zone in the frame the
+        // game was paused): it goes on to its result then, never back into play.
+        PlayScene& scene = PlayScene::Instance();
+        if (scene.GetPlayState() == PlayState::PAUSE) scene.SetPlayState(PlayState::PLAY);
         if (m_popupCurve) m_popupCurve->ClosePopup();
     } else if (name == ButtonName::RESTART) {
         GameManager::Instance().ChangeScene("PlayScene");

@@ -57,9 +57,11 @@ protected:
     void Start() override;
     void Update() override;
     void OnDisable() override;
+    void OnDestroy() override;
     void OnApplicationPause(bool paused) override;
 
 private:
+    void GivePanelsTheirCallbacks();
     bool SaveBestScore();
     void BeginRound();
     void SettleRound();

@@ -4,7 +4,6 @@
 #include "core/GameNames.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
-#include "play/PlayScene.h"
 #include "screens/PopupCurve.h"
 
 void PauseUI::OnDisable() {
@@ -25,10 +24,7 @@ void PauseUI::ShowPauseUI() {
 void PauseUI::OnTouchButton(const std::string& name) {
     m_trace.Pressed(name);
     if (name == ButtonName::CONTINUE) {
-        // The round may have ended under the pause (a piece fell into the zone in the frame the
-        // game was paused): it goes on to its result then, never back into play.
-        PlayScene& scene = PlayScene::Instance();
-        if (scene.GetPlayState() == PlayState::PAUSE) scene.SetPlayState(PlayState::PLAY);
+        m_onContinue();
         if (m_popupCurve) m_popupCurve->ClosePopup();
     } else if (name == ButtonName::RESTART) {
         GameManager::Instance().ChangeScene("PlayScene");

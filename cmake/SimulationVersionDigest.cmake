@@ -1,12 +1,18 @@
 # Run by the build (see SimulationVersion.cmake): hashes the inputs listed in INPUTS and writes
-# OUT, only when the version it names has changed. Sources are named relative to SOURCE_DIR and
+# OUT, only when what it says has changed. Sources are named relative to SOURCE_DIR and
 # files outside the tree by their name alone: the digest holds no path of this machine.
 file(STRINGS "${INPUTS}" lines)
 set(text "")
+set(data "")
 foreach(line IN LISTS lines)
   if(line MATCHES "^source (.*)$")
-    file(SHA256 "${SOURCE_DIR}/${CMAKE_MATCH_1}" hash)
-    string(APPEND text "source ${CMAKE_MATCH_1} ${hash}\n")
+    set(file "${CMAKE_MATCH_1}")
+    file(SHA256 "${SOURCE_DIR}/${file}" hash)
+    string(APPEND text "source ${file} ${hash}\n")
+    # Data files ship in the assets folder under the same name: the replay checks them there.
+    if(file MATCHES "^data/")
+      string(APPEND data "    {\"${file}\", \"${hash}\"}, \\\n")
+    endif()
   elseif(line MATCHES "^external (.*)$")
     file(SHA256 "${CMAKE_MATCH_1}" hash)
     get_filename_component(name "${CMAKE_MATCH_1}" NAME)
@@ -19,6 +25,8 @@ string(SHA256 digest "${text}")
 string(SUBSTRING "${digest}" 0 16 digest)
 set(content "// Made by the build from the simulation's inputs (cmake/SimulationVersion.cmake).\n")
 string(APPEND content "#define ZIBBO_SIMULATION_VERSION \"zibbo-${PLATFORM}-${digest}\"\n")
+string(APPEND content "// The simulation's data files (path in the assets folder, SHA-256).\n")
+string(APPEND content "#define ZIBBO_SIMULATION_DATA \\\n${data}\n")
 set(old "")
 if(EXISTS "${OUT}")
   file(READ "${OUT}" old)

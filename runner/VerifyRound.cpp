@@ -139,6 +139,8 @@ struct VerifyRun {
 std::variant<VerifiedRound, VerifyError> VerifyRound(const RoundRecord& record, const std::string& assetDir) {
     if (!engine::Files::IsDirectory(assetDir + "/data"))
         return VerifyError{"no game data under " + assetDir + " (give the assets folder with --assets)", 1};
+    if (std::string differs = SimulationDataDiffers(assetDir); !differs.empty())
+        return VerifyError{"the assets do not belong to this build: " + differs, 1};
     VerifyRun run(assetDir);
     std::optional<RoundRecord> finished;
     Rounds& rounds = Rounds::Current();

@@ -8,7 +8,6 @@
 #include "engine/core/Check.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
-#include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "engine/render/Renderer.h"
 #include "play/Ground.h"

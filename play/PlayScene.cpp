@@ -1,6 +1,7 @@
 #include "play/PlayScene.h"
 
 #include "core/AlertManager.h"
+#include "core/Config.h"
 #include "core/GameManager.h"
 #include "core/NumberText.h"
 #include "engine/audio/AudioClip.h"
@@ -28,7 +29,7 @@
 
 using engine::GameObject;
 
-PlayScene::PlayScene(const PlaySceneRefs& refs) : PlaySceneRefs(refs) {
+PlayScene::PlayScene(const PlaySceneRefs& refs, const Config& config) : PlaySceneRefs(refs), m_config(config) {
     CheckWired();
     GivePanelsTheirCallbacks();
 }
@@ -156,7 +157,7 @@ bool PlayScene::SaveBestScore() {
 }
 
 void PlayScene::BeginRound() {
-    RoundStart start = Rounds::Current().Next();
+    RoundStart start = Rounds::Current().Next(m_config.LEADERBOARD_STRING);
     Rounds::Current().Seed(start.seed);
     m_board = start.board;
     m_releases = std::move(start.releases);

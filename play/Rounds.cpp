@@ -1,6 +1,5 @@
 #include "play/Rounds.h"
 
-#include "core/Config.h"
 #include "engine/core/App.h"
 #include "engine/core/Random.h"
 
@@ -8,11 +7,11 @@
 
 Rounds& Rounds::Current() { return engine::App::Current().Get<Rounds>(); }
 
-RoundStart Rounds::Next() {
+RoundStart Rounds::Next(const std::string& board) {
     if (m_source) return m_source();
     RoundStart start;
     start.seed = static_cast<std::uint32_t>(engine::Random::Engine()());
-    start.board = Config::LEADERBOARD_STRING;
+    start.board = board;
     return start;
 }
 

@@ -34,10 +34,11 @@ public:
     static Rounds& Current();
 
     // Asked at every READY for the round about to begin. Without a source the seed is drawn from
-    // the shared generator (so a seeded run repeats), the board is Config::LEADERBOARD_STRING and
-    // touches release the pieces. A board client sets one that hands out the seeds it was issued.
+    // the shared generator (so a seeded run repeats), the board is `board` (the run's
+    // leaderboard_id) and touches release the pieces. A board client sets one that hands out the
+    // seeds it was issued.
     void SetSource(Source source) { m_source = std::move(source); }
-    RoundStart Next();
+    RoundStart Next(const std::string& board);
 
     // The generator of the round in play, seeded from the round's seed at READY. Every draw that
     // can change how a round ends comes from here (the pieces' types, the throw of the landed

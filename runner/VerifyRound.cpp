@@ -1,6 +1,9 @@
 #include "runner/VerifyRound.h"
 
+#include "core/Config.h"
 #include "core/GameManager.h"
+#include "core/GameSettings.h"
+#include "core/RunServices.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/App.h"
 #include "engine/core/GameObject.h"
@@ -8,7 +11,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Trace.h"
-#include "engine/net/HttpClient.h"
 #include "engine/net/HttpClientFake.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Dialogs.h"
@@ -17,15 +19,15 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
 #include "engine/render/SpriteLibrary.h"
-#include "engine/sdk/AdNetwork.h"
 #include "engine/sdk/AdNetworkFake.h"
-#include "engine/sdk/Analytics.h"
+#include "engine/sdk/AdNetworkHouse.h"
 #include "engine/sdk/AnalyticsFake.h"
-#include "engine/sdk/GameServices.h"
 #include "engine/sdk/GameServicesFake.h"
 #include "engine/sdk/GameServicesQueue.h"
+#include "engine/sdk/SharePluginFake.h"
 #include "engine/storage/Files.h"
 #include "engine/storage/JsonInput.h"
+#include "engine/storage/PrefStore.h"
 #include "engine/ui/UI.h"
 #include "play/PlayScene.h"
 #include "play/Rounds.h"
@@ -69,28 +71,24 @@ PlayScene* HomeScene() {
     return scene && scene->GetPlayState() == PlayState::HOME ? scene : nullptr;
 }
 
-// Every service of the game that could write, show or reach out, made inert for the run; the
-// shipped ones come back (on next use) when it ends.
+// Every service of the game that could write, show or reach out, inert for the run: the default
+// settings, preferences in memory only, a web client that sends nothing, a signed-out game
+// service, ads that never load, and analytics and sharing kept in memory. They outlive the App.
 struct InertServices {
-    InertServices() {
-        auto services = std::make_unique<engine::GameServicesFake>();
-        services->signedIn = false;
-        services->signInSucceeds = false;
-        engine::GameServices::Install(std::move(services));
-        auto ads = std::make_unique<engine::AdNetworkFake>();
-        ads->loads = engine::AdNetworkFake::LoadOutcome::Pending;
-        engine::AdNetwork::Install(std::move(ads));
-        engine::Analytics::Install(std::make_unique<engine::AnalyticsFake>());
-        engine::HttpClient::SetCurrent(std::make_unique<engine::HttpClientFake>());
-    }
-    ~InertServices() {
-        engine::HttpClient::SetCurrent(nullptr);
-        engine::Analytics::Install(nullptr);
-        engine::AdNetwork::Install(nullptr);
-        engine::GameServices::Install(nullptr);
-    }
+    InertServices() { gameServices.signInSucceeds = false; }
     InertServices(const InertServices&) = delete;
     InertServices& operator=(const InertServices&) = delete;
+
+    GameSettings settings;
+    Config config;
+    engine::PrefStore prefs;
+    engine::HttpClientFake http;
+    engine::GameServicesFake gameServices;
+    engine::SharePluginFake share;
+    engine::AnalyticsFake analytics;
+    engine::AdNetworkFake ads;
+    engine::VideoAdNetworkHouse videoAds{http, {}};
+    RunServices view{settings, config, prefs, http, gameServices, share, analytics, ads, videoAds};
 };
 
 // One verification's App and systems, torn down as the game's runner does: the App first (its
@@ -104,6 +102,8 @@ struct VerifyRun {
     VerifyDriver driver;
 
     explicit VerifyRun(const std::string& assetDir) {
+        services.ads.loads = engine::AdNetworkFake::LoadOutcome::Pending;
+        RunServices::Lend(*app, &services.view);
         engine::Paths::SetAssetRoot(assetDir);
         engine::SpriteLibrary::SetAssetRoot(assetDir);
         engine::Random::Seed(1); // decoration only: the round draws from its own generator
@@ -117,13 +117,13 @@ struct VerifyRun {
         app->AddSystem(engine::UI::Instance());
         app->AddSystem(*physics);
         app->AddSystem(engine::Dialogs::AnswerSystem());
-        app->AddSystem(engine::GameServices::Callbacks());
-        app->AddSystem(engine::HttpClient::Pump());
+        app->AddSystem(services.gameServices.Callbacks());
+        app->AddSystem(services.http);
         app->AddSystem(*renderer);
     }
     ~VerifyRun() {
         app.reset();
-        engine::HttpClient::CancelInstalled();
+        services.http.CancelAll();
         renderer.reset();
         physics.reset();
         engine::Dialogs::Shutdown();

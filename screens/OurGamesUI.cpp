@@ -40,7 +40,7 @@ void OurGamesUI::ShowOurGamesUI() {
     LayoutRows();
     if (auto* net = engine::GameObject::FindObjectOfType<NetManager>()) net->Cancel(m_fetch);
     m_fetch = NetManager::Instance().Get(
-        Config::OURGAME_ADDRESS, [this](engine::HttpRequest& request) { OnSuccess(request); },
+        m_config.OURGAME_ADDRESS, [this](engine::HttpRequest& request) { OnSuccess(request); },
         [this](const std::string&) { OnError(); }, true,
         // The runner has shown its alert: nothing will fill the list, so it must not stay up.
         [this] { GetGameObject().SetActive(false); });
@@ -68,16 +68,16 @@ engine::Task OurGamesUI::CAddItems() {
     engine::Transform& content = m_gameScrollView->m_contentTr->GetTransform();
     // Every entry, the last one included.
     for (const OurgameJson& entry : m_ourgameJsonArray.games) {
-        if (entry.aosBundleID == Config::APPLICATION_ID) continue;
+        if (entry.aosBundleID == m_config.APPLICATION_ID) continue;
         OurGameItem& item = m_itemPf(content);
         m_gameScrollView->AddItem(item.GetGameObject());
         item.SetItem(entry);
         LayoutRows();
         if (entry.imagePath.empty()) continue;
 
-        const std::string url = ImageCache::Resolve(Config::SERVER_ADDRESS, entry.imagePath);
-        const ImageCache::Lookup lookup = ImageCache::Find(url, url);
-        std::shared_ptr<engine::HttpRequest> www = engine::HttpClient::Current().Get(lookup.url);
+        const std::string url = ImageCache::Resolve(m_config.SERVER_ADDRESS, entry.imagePath);
+        const ImageCache::Lookup lookup = ImageCache::Find(url, url, m_config.ANALYTICS_FILE);
+        std::shared_ptr<engine::HttpRequest> www = m_http.Get(lookup.url);
         while (!www->IsDone()) co_await engine::NextFrame{};
         if (!www->Error() && www->Picture()) {
             if (!lookup.isFile && lookup.file) ImageCache::Store(*www->Picture(), *lookup.file);

@@ -1,8 +1,8 @@
 #pragma once
 // The maker's share plugin as the game sees it: one call that posts a message, a web address and
 // a picture to Facebook, Twitter or the CHATTO messenger. The game expects no answer and shows no
-// outcome of the post. SharePlugin::Current() is the installed plugin (the desktop one, in the
-// browser page the web one, unless a test installs SharePluginFake). Main thread only.
+// outcome of the post. The runner owns the run's plugin (CreateShipped: the desktop one, in the
+// browser page the web one; or a test's SharePluginFake). Main thread only.
 #include <memory>
 #include <string>
 
@@ -15,8 +15,8 @@ class SharePlugin {
 public:
     virtual ~SharePlugin() = default;
 
-    static SharePlugin& Current();
-    static void Install(std::unique_ptr<SharePlugin> plugin);
+    // The plugin this platform ships.
+    static std::unique_ptr<SharePlugin> CreateShipped();
 
     // Posts `message` with `url` and, where `imagePath` names a file, that picture; `facebookId`
     // is the Facebook application the post goes through. False when the post could not be

@@ -20,7 +20,7 @@
 #include "screens/ScrollView.h"
 #include "services/ImageCache.h"
 #include "support/GameHarness.h"
-#include "support/TestInstalledHttp.h"
+#include "support/TestServices.h"
 
 #include <gtest/gtest.h>
 
@@ -45,8 +45,6 @@ std::string Picture() {
     return ReadFile(fs::path(ZIBBO_ASSET_DIR) / "data/content/cdn/html5-common/ourgames/coralchef.png");
 }
 
-using testkit::InstalledHttp;
-
 OurGamesUI& Catalogue() { return *PlayScene::Instance().m_homePanel->m_ourGameUI; }
 GameBannerPopup& Banner() { return *PlayScene::Instance().m_gameBannerPopup; }
 
@@ -68,20 +66,22 @@ json BannerEntry(const std::string& id, bool active, const std::string& imagePat
 // A game at HOME whose web requests the test answers; the banner's document is answered by
 // `banner` (a body), or failed when empty.
 class FakeGame {
-    InstalledHttp m_http;
+    ServiceChoices m_choices;
+    engine::HttpClientFake& m_http = testkit::Give<engine::HttpClientFake>(m_choices.http);
 
 public:
-    GameHarness game;
-    engine::HttpClientFake& http = *m_http.client;
+    GameHarness game{{}, std::move(m_choices)};
+    engine::HttpClientFake& http = m_http;
+    const Config& config = game.Services().config;
 
     ~FakeGame() { ImageCache::WaitForWrites(); } // before the data folder goes
 
     explicit FakeGame(const std::string& banner = "") {
         EXPECT_TRUE(game.RunToHome());
         if (banner.empty())
-            http.FailRequest(Config::GAME_BANNER_ADDRESS, "no banner in this test");
+            http.FailRequest(config.GAME_BANNER_ADDRESS, "no banner in this test");
         else
-            http.Respond(Config::GAME_BANNER_ADDRESS, banner);
+            http.Respond(config.GAME_BANNER_ADDRESS, banner);
         game.Seconds(1.2); // the runner looks once a second
     }
 
@@ -90,7 +90,7 @@ public:
         for (int guard = 0; guard < 20; ++guard) {
             bool any = false;
             for (const auto& r : http.Requests())
-                if (!r->IsDone() && r->Url() != Config::OURGAME_ADDRESS && r->Url() != Config::GAME_BANNER_ADDRESS) {
+                if (!r->IsDone() && r->Url() != config.OURGAME_ADDRESS && r->Url() != config.GAME_BANNER_ADDRESS) {
                     http.Respond(r->Url(), Picture());
                     any = true;
                 }
@@ -109,7 +109,7 @@ public:
     // Opens the catalogue and answers its document with `body`, then serves its pictures.
     void OpenCatalogue(const std::string& body) {
         EXPECT_TRUE(game.PressButton("OURGAMES"));
-        http.Respond(Config::OURGAME_ADDRESS, body);
+        http.Respond(config.OURGAME_ADDRESS, body);
         game.Seconds(1.2);
         ServePictures();
         game.Seconds(0.5);
@@ -234,9 +234,9 @@ TEST(ContentCatalogue, AFailedTimedOutOrMalformedDocumentShowsTheAlertAndHidesTh
         FakeGame g;
         std::size_t mark = g.Mark();
         ASSERT_TRUE(g.game.PressButton("OURGAMES"));
-        if (answer == Answer::Error) g.http.FailRequest(Config::OURGAME_ADDRESS, "HTTP 500");
-        if (answer == Answer::NotJson) g.http.Respond(Config::OURGAME_ADDRESS, "<html>oops</html>");
-        if (answer == Answer::NoGames) g.http.Respond(Config::OURGAME_ADDRESS, R"({"items": []})");
+        if (answer == Answer::Error) g.http.FailRequest(g.config.OURGAME_ADDRESS, "HTTP 500");
+        if (answer == Answer::NotJson) g.http.Respond(g.config.OURGAME_ADDRESS, "<html>oops</html>");
+        if (answer == Answer::NoGames) g.http.Respond(g.config.OURGAME_ADDRESS, R"({"items": []})");
         g.game.Seconds(answer == Answer::Never ? 11 : 1.5);
         EXPECT_EQ(g.Since(mark, {{"ev", "dialog"}}).size(), 1u);
         EXPECT_FALSE(Catalogue().GetGameObject().ActiveSelf());
@@ -250,7 +250,7 @@ TEST(ContentBanner, PicksOnlyEligibleEntriesTheLastIncludedAndLandingKeepsItOpen
                 {"games",
                  {BannerEntry("zibbostack", true), BannerEntry("off", false), BannerEntry("last", true, "x/last.png")}}};
     FakeGame g(doc.dump());
-    ASSERT_TRUE(g.http.IsRunning(Config::SERVER_ADDRESS + "x/last.png"));
+    ASSERT_TRUE(g.http.IsRunning(g.config.SERVER_ADDRESS + "x/last.png"));
     g.ServePictures();
     g.game.Seconds(0.5);
     EXPECT_EQ(g.game.Matching({{"ev", "panel"}, {"name", "banner"}, {"shown", true}}).size(), 1u);
@@ -307,9 +307,10 @@ TEST(ContentWindows, TakeEveryTouchSoNothingBehindThemIsPressed) {
 // The web request runner outlives the play scene: documents that arrive after it was reloaded
 // are dropped, not handed to the windows of the scene that is gone.
 TEST(ContentWindows, DocumentsArrivingAfterTheSceneWasReloadedAreIgnored) {
-    InstalledHttp installed;
-    engine::HttpClientFake& http = *installed.client;
-    GameHarness game;
+    ServiceChoices choices;
+    engine::HttpClientFake& http = testkit::Give<engine::HttpClientFake>(choices.http);
+    GameHarness game({}, std::move(choices));
+    const Config& config = game.Services().config;
     ASSERT_TRUE(game.RunToHome());
     game.Seconds(0.6); // the scene's fade-in is over
     ASSERT_TRUE(game.PressButton("OURGAMES"));
@@ -318,8 +319,8 @@ TEST(ContentWindows, DocumentsArrivingAfterTheSceneWasReloadedAreIgnored) {
     ASSERT_TRUE(game.RunUntil([&] { return game.EventsOf("scene_switch").size() > loads; }, 5));
     json banner = {{"isActive", true}, {"games", {BannerEntry("moon", true)}}};
     // The first banner request and the catalogue's belong to the scene that is gone.
-    EXPECT_TRUE(http.Respond(Config::GAME_BANNER_ADDRESS, banner.dump()));
-    EXPECT_TRUE(http.Respond(Config::OURGAME_ADDRESS, json{{"games", {Game("a", "", "")}}}.dump()));
+    EXPECT_TRUE(http.Respond(config.GAME_BANNER_ADDRESS, banner.dump()));
+    EXPECT_TRUE(http.Respond(config.OURGAME_ADDRESS, json{{"games", {Game("a", "", "")}}}.dump()));
     game.Seconds(1.5);
     EXPECT_TRUE(game.Matching({{"ev", "panel"}, {"name", "ourgames"}, {"shown", true}}).size() == 1u);
     EXPECT_FALSE(Catalogue().GetGameObject().ActiveSelf());
@@ -345,7 +346,7 @@ TEST(ContentBanner, ADocumentWithNothingToShowShowsNothingAndTheNextHomeAsksAgai
         std::size_t mark = g.Mark();
         GameManager::Instance().ChangeScene("PlayScene");
         ASSERT_TRUE(g.game.RunUntil(
-            [&] { return !g.Since(mark, {{"ev", "http"}, {"action", "get"}, {"url", Config::GAME_BANNER_ADDRESS}}).empty(); }, 5));
+            [&] { return !g.Since(mark, {{"ev", "http"}, {"action", "get"}, {"url", g.config.GAME_BANNER_ADDRESS}}).empty(); }, 5));
     }
 }
 
@@ -396,10 +397,11 @@ TEST(ContentSample, WorksFromAnyFolderShowsTheBannerOncePerRunAndAutoplayClosesI
         Catalogue().GetGameObject().SetActive(false);
 
         // Later rounds of this run ask for no banner.
-        const std::size_t asked = game.Matching({{"ev", "http"}, {"url", Config::GAME_BANNER_ADDRESS}}).size();
+        const std::string document = game.Services().config.GAME_BANNER_ADDRESS;
+        const std::size_t asked = game.Matching({{"ev", "http"}, {"url", document}}).size();
         GameManager::Instance().ChangeScene("PlayScene");
         ASSERT_TRUE(game.RunUntil({{"ev", "PlayState"}, {"value", "READY"}}, 10));
-        EXPECT_EQ(game.Matching({{"ev", "http"}, {"url", Config::GAME_BANNER_ADDRESS}}).size(), asked);
+        EXPECT_EQ(game.Matching({{"ev", "http"}, {"url", document}}).size(), asked);
         EXPECT_EQ(game.Matching({{"ev", "panel"}, {"name", "banner"}, {"shown", true}}).size(), 1u);
         ImageCache::WaitForWrites();
     }

@@ -77,7 +77,7 @@ TEST(RoundRecord, HoldsTheRoundsFramesAndReleasesAndPlaysBackToTheScoreItShowed)
     const RoundRecord& r = played->record;
     const auto& events = played->events;
     EXPECT_EQ(r.version, SimulationVersion());
-    EXPECT_EQ(r.board, Config::LEADERBOARD_STRING);
+    EXPECT_EQ(r.board, Config{}.LEADERBOARD_STRING); // the default settings' leaderboard_id
 
     const nlohmann::json* ready = First(events, {{"ev", "PlayState"}, {"value", "READY"}});
     const nlohmann::json* settled = First(events, {{"ev", "round_record"}});

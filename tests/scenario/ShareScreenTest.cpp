@@ -25,12 +25,25 @@ using nlohmann::json;
 
 namespace {
 
+// Settings whose gallery is the folder `gallery`.
+std::string GallerySettings(const TempFolder& gallery) {
+    const auto file = gallery / "settings.json";
+    TempFolder::Write(file, json{{"gallery_dir", gallery.Path().string()}}.dump());
+    return file.string();
+}
+
+ServiceChoices WithShare(std::unique_ptr<engine::SharePlugin> plugin) {
+    ServiceChoices choices;
+    choices.share = std::move(plugin);
+    return choices;
+}
+
 // The share screen of a finished round scored `score`, its screenshot file written first when
-// `withShot` (a small picture standing in for the captured frame).
+// `withShot` (a small picture standing in for the captured frame). The plugin is `plugin`, or the
+// desktop one; the gallery is a folder of the test's own.
 struct ShareGame {
-    explicit ShareGame(int score, bool withShot = true) {
-        engine::SharePlugin::Install(nullptr); // the desktop plugin
-        engine::Gallery::SetConfiguredFolder(gallery.Path().string());
+    explicit ShareGame(int score, bool withShot = true, std::unique_ptr<engine::SharePlugin> plugin = nullptr)
+        : s(WithShare(std::move(plugin)), [this](Options& o) { o.settingsFile = GallerySettings(gallery); }) {
         s.EndRound(score);
         std::filesystem::remove(GameManager::Instance().ScreenShotPath());
         if (withShot) {
@@ -43,10 +56,6 @@ struct ShareGame {
         s.game.Frames(2);
         share = engine::GameObject::FindObjectOfType<ShareUI>();
         EXPECT_NE(share, nullptr);
-    }
-    ~ShareGame() {
-        engine::Gallery::SetConfiguredFolder("");
-        engine::SharePlugin::Install(nullptr);
     }
     ShareUI& Share() { return *share; }
     std::vector<std::filesystem::path> Saved() const {
@@ -92,7 +101,7 @@ TEST(ShareScreen, EachPostIsTracedAndReachesItsNetworkEncoded) {
         ASSERT_EQ(shared.size(), 1u);
         EXPECT_EQ(shared[0]["type"], c.button);
         EXPECT_EQ(shared[0]["message"], message);
-        EXPECT_EQ(shared[0]["url"], ShareUI::SHARE_URL);
+        EXPECT_EQ(shared[0]["url"], g.Share().SHARE_URL);
         EXPECT_EQ(shared[0]["image"], c.image);
         auto opened = g.s.Since(mark, {{"ev", "open_url"}});
         auto type = std::string(c.button) == "FACEBOOK"  ? engine::ShareTarget::FACEBOOK
@@ -101,13 +110,13 @@ TEST(ShareScreen, EachPostIsTracedAndReachesItsNetworkEncoded) {
         if (type == engine::ShareTarget::CHATTO) {
             EXPECT_TRUE(opened.empty());
             char* clip = SDL_GetClipboardText();
-            EXPECT_EQ(std::string(clip ? clip : ""), message + " " + ShareUI::SHARE_URL);
+            EXPECT_EQ(std::string(clip ? clip : ""), message + " " + g.Share().SHARE_URL);
             SDL_free(clip);
             EXPECT_EQ(g.s.Since(mark, {{"ev", "toast"}}).size(), 1u);
         } else {
             ASSERT_EQ(opened.size(), 1u);
             std::string url = opened[0]["url"];
-            EXPECT_EQ(url, engine::SharePluginDesktop::SharePage(type, message, ShareUI::SHARE_URL));
+            EXPECT_EQ(url, engine::SharePluginDesktop::SharePage(type, message, g.Share().SHARE_URL));
             EXPECT_EQ(url.find(' '), std::string::npos);
             EXPECT_NE(url.find(engine::SharePluginDesktop::PercentEncode(message)), std::string::npos);
         }
@@ -119,16 +128,15 @@ TEST(ShareScreen, EachPostIsTracedAndReachesItsNetworkEncoded) {
 }
 
 TEST(ShareScreen, APostThePluginRefusesSendsNoAnalytics) {
-    ShareGame g(3);
     auto fake = std::make_unique<engine::SharePluginFake>();
     fake->succeeds = false;
     auto* plugin = fake.get();
-    engine::SharePlugin::Install(std::move(fake));
+    ShareGame g(3, true, std::move(fake));
     std::size_t mark = g.s.Mark();
     g.s.Press("TWITTER");
     ASSERT_EQ(plugin->posts.size(), 1u);
     EXPECT_EQ(plugin->posts[0].type, engine::ShareTarget::TWITTER);
-    EXPECT_EQ(plugin->posts[0].facebookId, ShareManager::FACEBOOK_ID);
+    EXPECT_EQ(plugin->posts[0].facebookId, g.s.game.Services().settings.facebookAppId);
     EXPECT_TRUE(g.s.Since(mark, {{"ev", "analytics"}}).empty());
 }
 

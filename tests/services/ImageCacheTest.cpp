@@ -1,9 +1,9 @@
 // The picture cache and the content documents take outside input: which names may become files
 // in the data folder, how pictures are written there, and which documents count as read.
 #include "engine/platform/Paths.h"
-#include "support/TestTempFolder.h"
 #include "services/ContentJson.h"
 #include "services/ImageCache.h"
+#include "support/TestTempFolder.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -45,8 +45,12 @@ TEST(ImageCache, CachesOnlyPlainPictureNamesThatAreNotTheGamesOwnFiles) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.imagePath);
-        EXPECT_EQ(ImageCache::FileName(c.imagePath), c.name);
+        EXPECT_EQ(ImageCache::FileName(c.imagePath, "analytics.jsonl"), c.name);
     }
+    // The analytics log is whatever the settings name, a picture-like name too.
+    EXPECT_EQ(ImageCache::FileName("https://cdn.test/stats.png", "analytics.jsonl"), "stats.png");
+    EXPECT_EQ(ImageCache::FileName("https://cdn.test/stats.png", "logs/stats.png"), std::nullopt);
+    EXPECT_EQ(ImageCache::FileName("https://cdn.test/stats.png.1", "logs/stats.png"), std::nullopt);
 }
 
 TEST(ImageCache, RelativePicturePathsAreReadFromTheDocumentsFolder) {

@@ -13,11 +13,13 @@ cd "$(dirname "$0")/.."
 
 # The steps, one line each: name, share of the cores, command (a function below or any command
 # line; a new step is one more line). They run at the same time, so no two may write the same
-# files: each ctest has its own build tree, the soak and the browser test work in temporary
-# folders (the browser step only reads build/'s assets, which the builds made).
+# files: each ctest has its own build tree, the board server's tests (SQLite, then PostgreSQL in
+# a cluster of their own), the soak and the browser test work in temporary folders (the browser
+# step only reads build/'s assets, which the builds made).
 STEPS=(
   "normal      1/4  ctest_in build"
   "sanitizers  1/2  sanitized ctest_in build-asan -E '^shell\.window'"
+  "board       1/4  bash board/tests/run.sh build build-asan"
   "soak        1    sanitized bash tests/soak/soak.sh build-asan/zibbo build-asan/assets"
   "browser     1/2  web_tests"
 )

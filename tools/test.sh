@@ -55,6 +55,8 @@ share() {
   esac
 }
 clock() { printf '%dm%02ds' $(( $1 / 60 )) $(( $1 % 60 )); }
+# What a passed step's log says of it: its last line that says "passed" or "ok", else its last line.
+summary() { grep -a -E 'passed|PASSED|: ok' "$1" | tail -n 1 | grep . || tail -n 1 "$1"; }
 
 selected=()
 if [ "${1:-}" = "--web-only" ]; then
@@ -100,7 +102,7 @@ while [ "$remaining" -gt 0 ]; do
   took=$(clock $(( $(date +%s) - started_at[$name] )))
   remaining=$(( remaining - 1 ))
   if [ "$rc" -eq 0 ]; then
-    echo "== $name: passed ($took): $(tail -n 1 "$LOGS/$name.log")"
+    echo "== $name: passed ($took): $(summary "$LOGS/$name.log")"
   elif [ "$rc" -eq 77 ]; then # the step cannot run on this machine; its last line says why
     echo "== $name: SKIPPED ($took): $(tail -n 1 "$LOGS/$name.log")"
   else

@@ -213,8 +213,12 @@ FramePixels Renderer::ReadPixels() const {
 
 void Renderer::EmitFinished() {
     if (!m_writer.TakeFinished(m_finished)) return;
-    for (const auto& f : m_finished)
-        if (f.written) Trace::Emit("screenshot", {{"path", f.path}, {"w", f.width}, {"h", f.height}});
+    for (const auto& f : m_finished) {
+        if (f.written)
+            Trace::Emit("screenshot", {{"path", f.path}, {"w", f.width}, {"h", f.height}});
+        else
+            Trace::Emit("screenshot_failed", {{"path", f.path}, {"error", f.error}});
+    }
     m_finished.clear();
 }
 

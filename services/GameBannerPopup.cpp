@@ -76,12 +76,16 @@ engine::Task GameBannerPopup::CSetGameBanner() {
     }
 
     const std::string url = ImageCache::Resolve(Config::SERVER_ADDRESS, picked.imagePath);
+    if (url.empty()) {
+        GetGameObject().SetActive(false);
+        co_return;
+    }
     const ImageCache::Lookup lookup = ImageCache::Find(picked.imagePath, url);
     std::shared_ptr<engine::HttpRequest> www = engine::HttpClient::Current().Get(lookup.url);
     while (!www->IsDone()) co_await engine::NextFrame{};
     const bool home = PlayScene::Instance().GetPlayState() == PlayState::HOME;
     if (home && !www->Error() && www->Picture()) {
-        if (!lookup.isFile && lookup.file) ImageCache::Store(*www->Picture(), *lookup.file);
+        if (!lookup.isFile && lookup.file) ImageCache::Store(*www->Picture(), *lookup.file, www->PictureHold());
         m_gameBannerImage->SetSprite(ImageCache::PictureSprite(*www));
         m_gameBannerImage->SetNativeSize();
         m_backdrop->SetActive(true);

@@ -1,6 +1,8 @@
 // The picture cache and the content documents take outside input: which names may become files
 // in the data folder, how pictures are written there, and which documents count as read.
 #include "engine/platform/Paths.h"
+#include "engine/storage/DataFolder.h"
+#include "engine/storage/Files.h"
 #include "support/TestTempFolder.h"
 #include "services/ContentJson.h"
 #include "services/ImageCache.h"
@@ -11,6 +13,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 
 using testkit::TempFolder;
 
@@ -42,6 +45,8 @@ TEST(ImageCache, CachesOnlyPlainPictureNamesThatAreNotTheGamesOwnFiles) {
         {"https://cdn.test/screenShot.png.tmp", std::nullopt},
         {"https://cdn.test/analytics.jsonl", std::nullopt},
         {"https://cdn.test/notes.txt", std::nullopt}, // not a picture name
+        {"https://cdn.test/moon.gif", std::nullopt},  // only PNG and JPEG are taken
+        {"https://cdn.test/moon.bmp", std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.imagePath);
@@ -49,11 +54,30 @@ TEST(ImageCache, CachesOnlyPlainPictureNamesThatAreNotTheGamesOwnFiles) {
     }
 }
 
-TEST(ImageCache, RelativePicturePathsAreReadFromTheDocumentsFolder) {
-    const std::string base = "file:///opt/my%20game/cdn/html5-common/";
-    EXPECT_EQ(ImageCache::Resolve(base, "ourgames/a.png"), base + "ourgames/a.png");
-    EXPECT_EQ(ImageCache::Resolve(base, "https://cdn.test/a.png"), "https://cdn.test/a.png");
-    EXPECT_EQ(ImageCache::Resolve("https://cdn.test/cdn/html5-common/", "/img/a.png"), "https://cdn.test/img/a.png");
+// Pictures are read from the document's folder or from the web; only the bundled sample content,
+// itself read from a file:// address, may name local files.
+TEST(ImageCache, RelativePicturePathsAreReadFromTheDocumentsFolderAndOnlyLocalDocumentsNameLocalFiles) {
+    const std::string local = "file:///opt/my%20game/cdn/html5-common/";
+    const std::string remote = "https://cdn.test/cdn/html5-common/";
+    struct Case {
+        std::string base, reference, url;
+    } cases[] = {
+        {local, "ourgames/a.png", local + "ourgames/a.png"},
+        {local, "https://cdn.test/a.png", "https://cdn.test/a.png"},
+        {local, "file:///opt/other/a.png", "file:///opt/other/a.png"},
+        {remote, "/img/a.png", "https://cdn.test/img/a.png"},
+        {remote, "ourgames/a.png", remote + "ourgames/a.png"},
+        {remote, "http://cdn.test/a.png", "http://cdn.test/a.png"},
+        {remote, "file:///dev/zero", ""},
+        {remote, "FILE:///etc/passwd", ""},
+        {remote, "file://localhost/tmp/fifo.png", ""},
+        {remote, "ftp://cdn.test/a.png", ""},
+        {remote, "data:image/png;base64,AAAA", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.base + " + " + c.reference);
+        EXPECT_EQ(ImageCache::Resolve(c.base, c.reference), c.url);
+    }
 }
 
 // The cache file is replaced atomically: a link placed under its name is replaced, never followed,
@@ -70,9 +94,20 @@ TEST(ImageCache, StoreWritesAPngThatReplacesTheNameWithoutFollowingALink) {
     SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, 7, 5, 32, SDL_PIXELFORMAT_ARGB8888);
     ASSERT_NE(picture, nullptr);
     SDL_FillRect(picture, nullptr, 0xff336699u);
+    std::mutex mutex;
+    std::vector<fs::path> synced;
+    engine::Files::SetSyncObserver([&](const fs::path& p) {
+        std::lock_guard lock(mutex);
+        synced.push_back(p);
+    });
     ImageCache::Store(*picture, data.Path() / "moon.png");
     SDL_FreeSurface(picture);
     ImageCache::WaitForWrites();
+    engine::Files::SetSyncObserver(nullptr);
+    // The one durable way: the new file, then the folder that got it.
+    ASSERT_EQ(synced.size(), 2u);
+    EXPECT_TRUE(engine::Files::IsTemporaryName(synced[0].filename().string())) << synced[0];
+    EXPECT_EQ(synced[1], data.Path());
 
     EXPECT_FALSE(fs::is_symlink(data.Path() / "moon.png"));
     SDL_Surface* back = IMG_Load((data.Path() / "moon.png").c_str());

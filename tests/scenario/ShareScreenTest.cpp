@@ -25,19 +25,25 @@ using nlohmann::json;
 
 namespace {
 
-// The share screen of a finished round scored `score`, its screenshot file written first when
-// `withShot` (a small picture standing in for the captured frame).
+// What stands at the screenshot's path when SHARE is pressed.
+enum class Shot { Picture, None, NotAPicture };
+
+// The share screen of a finished round scored `score`, its screenshot file written first (a small
+// picture standing in for the captured frame), or none, or a file that is no picture.
 struct ShareGame {
-    explicit ShareGame(int score, bool withShot = true) {
+    explicit ShareGame(int score, Shot withShot = Shot::Picture) {
         engine::SharePlugin::Install(nullptr); // the desktop plugin
         engine::Gallery::SetConfiguredFolder(gallery.Path().string());
         s.EndRound(score);
-        std::filesystem::remove(GameManager::Instance().ScreenShotPath());
-        if (withShot) {
+        const std::string& path = GameManager::Instance().ScreenShotPath();
+        std::filesystem::remove(path);
+        if (withShot == Shot::Picture) {
             SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, 64, 114, 32, SDL_PIXELFORMAT_ARGB8888);
             SDL_FillRect(shot, nullptr, 0xffcc88aau);
-            EXPECT_EQ(IMG_SavePNG(shot, GameManager::Instance().ScreenShotPath().c_str()), 0);
+            EXPECT_EQ(IMG_SavePNG(shot, path.c_str()), 0);
             SDL_FreeSurface(shot);
+        } else if (withShot == Shot::NotAPicture) {
+            TempFolder::Write(path, ""); // what a full disk once left
         }
         s.Press("SHARE");
         s.game.Frames(2);
@@ -164,15 +170,33 @@ TEST(ShareScreen, SaveWritesTheScreenshotIntoTheAlbumAndSaysSaved) {
     EXPECT_EQ(ShareUI::GalleryFileName(t), "ZibboStack_2026-01-02-030405.png");
 }
 
-TEST(ShareScreen, WithoutAScreenshotTheWindowStaysShutAndSaveStoresNothing) {
-    ShareGame g(7, false);
-    EXPECT_TRUE(g.Share().GetGameObject().ActiveSelf()) << "the panel and its bar still show";
-    EXPECT_FALSE(g.Share().m_popupCurve->GetGameObject().ActiveSelf());
-    std::size_t mark = g.s.Mark();
-    g.s.Press("SAVE");
-    EXPECT_TRUE(g.Saved().empty());
-    EXPECT_TRUE(g.s.Since(mark, {{"ev", "gallery_save"}}).empty());
-    EXPECT_TRUE(g.s.Since(mark, {{"ev", "dialog"}}).empty());
+// A panel without its window would have no way out: without a picture to share, SHARE leaves the
+// player on the result screen, with nothing over it to take a touch.
+TEST(ShareScreen, WithoutAScreenshotShareOpensNothingAndTheResultScreenStays) {
+    for (Shot shot : {Shot::None, Shot::NotAPicture}) {
+        SCOPED_TRACE(shot == Shot::None ? "no file" : "not a picture");
+        std::size_t mark = 0;
+        {
+            ScreensGame s;
+            s.EndRound(7);
+            const std::string& path = GameManager::Instance().ScreenShotPath();
+            std::filesystem::remove(path);
+            if (shot == Shot::NotAPicture) TempFolder::Write(path, "");
+            mark = s.Mark();
+            s.Press("SHARE");
+            s.game.Frames(2);
+            ShareUI* share = s.Result().m_shareUI;
+            ASSERT_NE(share, nullptr);
+            EXPECT_FALSE(share->GetGameObject().ActiveSelf());
+            EXPECT_FALSE(share->m_popupCurve->GetGameObject().ActiveSelf());
+            EXPECT_TRUE(s.Since(mark, {{"ev", "panel"}, {"name", "share"}}).empty());
+            EXPECT_TRUE(s.Result().GetGameObject().ActiveSelf());
+            engine::Graphic* hit = engine::UI::Raycast({20, 20});
+            for (engine::Transform* t = hit ? &hit->GetTransform() : nullptr; t; t = t->Parent())
+                EXPECT_NE(t, &share->GetTransform()) << "the share screen's backdrop took a touch";
+            EXPECT_TRUE(s.game.PressButton("RESTART")) << "the result screen still takes its buttons";
+        }
+    }
 }
 
 TEST(ShareScreen, TheBarSlidesUpAndCloseByPanelNameHidesEverythingAtOnce) {
@@ -197,4 +221,14 @@ TEST(ShareScreen, TheBarSlidesUpAndCloseByPanelNameHidesEverythingAtOnce) {
     g.s.game.Frames(1);
     EXPECT_LT(bar.AnchoredPosition().y, -10);
     EXPECT_TRUE(g.Share().m_popupCurve->IsOpening());
+
+    // The back key leaves it as CLOSE does.
+    g.s.game.Frames(30);
+    mark = g.s.Mark();
+    g.s.game.Back();
+    g.s.game.Frames(2);
+    EXPECT_FALSE(g.Share().GetGameObject().ActiveSelf());
+    EXPECT_FALSE(g.Share().m_popupCurve->GetGameObject().ActiveSelf());
+    EXPECT_EQ(g.s.Since(mark, {{"ev", "panel"}, {"name", "share"}, {"shown", false}}).size(), 1u);
+    EXPECT_TRUE(g.s.Result().GetGameObject().ActiveSelf());
 }

@@ -52,9 +52,7 @@ Analytics& Analytics::Current() {
 #else
         constexpr std::size_t kBound = 0;
 #endif
-        slot.sdk = std::make_unique<AnalyticsDesktop>(std::filesystem::path(Paths::PersistentDataPath()) /
-                                                          slot.file,
-                                                      kBound);
+        slot.sdk = std::make_unique<AnalyticsDesktop>(Paths::PersistentDataPath(), slot.file, kBound);
         slot.madeHere = true;
     }
     return *slot.sdk;

@@ -38,6 +38,10 @@ bool UrlOpener::IsWebAddress(const std::string& url) {
     if (start >= url.size() || url[start] == '/' || url[start] == ':' || url[start] == '?' ||
         url[start] == '#')
         return false; // no host
+    // "https://example.com@evil.example/" goes to evil.example: a page with user information
+    // before its host is never opened.
+    const std::size_t authorityEnd = url.find_first_of("/?#", start);
+    if (url.substr(start, authorityEnd - start).find('@') != std::string::npos) return false;
     return std::none_of(url.begin(), url.end(), [](unsigned char c) { return c <= 0x20 || c == 0x7F; });
 }
 

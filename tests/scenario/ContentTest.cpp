@@ -420,6 +420,8 @@ TEST(ContentSample, WorksFromAnyFolderShowsTheBannerOncePerRunAndAutoplayClosesI
         GameHarness game(configure);
         ASSERT_TRUE(game.RunUntil({{"ev", "panel"}, {"name", "banner"}, {"shown", true}}, 10));
         EXPECT_TRUE(game.Matching({{"ev", "http"}, {"action", "error"}}).empty());
+        // The banner and the house ads both want the banner document at HOME: it is read once.
+        EXPECT_EQ(game.Matching({{"ev", "http"}, {"action", "get"}, {"url", Config::GAME_BANNER_ADDRESS}}).size(), 1u);
         // Autoplay looks at it for a moment, closes it and starts the round.
         ASSERT_TRUE(game.RunUntil({{"ev", "panel"}, {"name", "banner"}, {"shown", false}}, 3));
         ASSERT_TRUE(game.RunUntil({{"ev", "PlayState"}, {"value", "READY"}}, 3));

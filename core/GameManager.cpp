@@ -12,9 +12,6 @@
 #include "engine/platform/Paths.h"
 #include "engine/platform/Permissions.h"
 #include "engine/render/Screen.h"
-#include "services/AdNetworkManager.h"
-#include "services/AnalyticsManager.h"
-#include "services/SocialManager.h"
 
 #include <cctype>
 
@@ -33,6 +30,7 @@ void GameManager::Awake() {
     engine::CheckWired(m_fadeInOut, "GameManager woke without its fade (FadeInOut)");
     engine::CheckWired(m_soundPlayer, "GameManager woke without its sound player (SoundPlayer)");
     engine::CheckWired(m_bgmPlayer, "GameManager woke without its music player (BgmPlayer)");
+    if (!m_initServices) engine::FailCheck("GameManager woke without its start of the online services");
     SetResolution();
     GameObject::DontDestroyOnLoad(GetGameObject());
 }
@@ -72,9 +70,7 @@ void GameManager::SetGameState(::GameState state) {
 void GameManager::Init() {
     m_languageText = std::make_unique<LanguageText>();
     m_gameData = std::make_unique<GameData>();
-    AnalyticsManager::Instance().InitializeAnalytics();
-    SocialManager::Instance().Init();
-    AdNetworkManager::Instance().Initialize();
+    m_initServices();
     m_screenShotPath = engine::Paths::PersistentDataPath() + "/" + Config::SCREEN_SHOT_NAME;
     m_adCount = 0;
 }

@@ -7,6 +7,7 @@
 #include "engine/math/Color.h"
 #include "engine/math/Vector.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -67,6 +68,9 @@ public:
     FadeInOut* m_fadeInOut = nullptr;
     SoundPlayer* m_soundPlayer = nullptr;
     BgmPlayer* m_bgmPlayer = nullptr;
+    // Set by the first scene too: INIT's start of the online services (analytics, the leaderboard
+    // client, the ad network), which live in a layer above the manager.
+    std::function<void()> m_initServices;
 
 protected:
     void Awake() override;

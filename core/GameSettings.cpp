@@ -1,17 +1,7 @@
 #include "core/GameSettings.h"
 
-#include "core/Config.h"
 #include "core/EncryptPlayerPrefs.h"
 #include "engine/core/Log.h"
-#include "engine/net/HttpClient.h"
-#include "engine/net/Url.h"
-#include "engine/platform/Gallery.h"
-#include "engine/platform/Paths.h"
-#include "engine/sdk/Analytics.h"
-#include "screens/ShareManager.h"
-#include "screens/ShareUI.h"
-#include "services/AdNetworkManager.h"
-#include "services/VideoAdManager.h"
 #include "engine/storage/Files.h"
 #include "engine/storage/JsonInput.h"
 
@@ -236,31 +226,4 @@ std::optional<std::string> GameSettings::ContentBase(const std::string& value, s
     if (!rest.empty() && rest.back() == '/') rest.pop_back();
     if (std::string why = HostPortProblem(rest); !why.empty()) return refuse(why);
     return "https://" + rest;
-}
-
-void GameSettings::Apply() const {
-    if (contentServer.empty()) {
-        Config::SERVER_ADDRESS = engine::FileUrl(engine::Paths::Asset(SAMPLE_CONTENT_FOLDER));
-    } else {
-        std::string error;
-        auto base = ContentBase(contentServer, error);
-        Config::SERVER_ADDRESS = (base ? *base : contentServer) + "/cdn/html5-common/";
-    }
-    Config::OURGAME_ADDRESS = Config::SERVER_ADDRESS + "ourgames.json";
-    Config::GAME_BANNER_ADDRESS = Config::SERVER_ADDRESS + "GameBanner.json";
-    engine::HttpSettings http;
-    http.caFile = caFile;
-    engine::HttpClient::SetDefaultSettings(http);
-    engine::Analytics::SetDefaultFile(analyticsFile);
-    Config::LEADERBOARD_STRING = leaderboardId;
-    Config::APPLICATION_ID = applicationId;
-    EncryptPlayerPrefs::SetTextKey(encryptKey);
-    AdNetworkManager::APP_ID = adAppId;
-    AdNetworkManager::APPLICATION_ID = applicationId;
-    AdNetworkManager::INTERSTITIAL_ID = interstitialAdId;
-    AdNetworkManager::REWARDED_ID = rewardedAdId;
-    VideoAdManager::VIDEO_ADS_ID = videoAdsId;
-    ShareManager::FACEBOOK_ID = facebookAppId;
-    ShareUI::SHARE_URL = shareUrl;
-    engine::Gallery::SetConfiguredFolder(galleryDir);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Account identifiers and hosts, read at start-up from a JSON settings file; every key is optional
-// and falls back to the compiled-in default. Applying them fills Config and the preference cipher.
+// and falls back to the compiled-in default. ApplySettings (runner) hands them to the game.
 #include "core/EncryptPlayerPrefs.h"
 
 #include <optional>
@@ -27,9 +27,6 @@ struct GameSettings {
     static std::optional<GameSettings> Load(const std::string& path, std::string& error);
     // The configuration folder's settings.json when present, else the defaults.
     static GameSettings LoadDefaultLocation();
-    // Fills Config's content addresses, the web client's and the analytics SDK's settings and
-    // the cipher key. Call after the data and asset folders are set.
-    void Apply() const;
     // What is wrong with the account identifiers and the share address, or "" when all are of
     // their published forms.
     std::string AccountError() const;

@@ -15,17 +15,29 @@
 #include "play/PlayCamera.h"
 #include "play/Player.h"
 #include "play/ZibboItem.h"
+#include "screens/GameBannerPopup.h"
 #include "screens/GameOverUI.h"
 #include "screens/HomePanel.h"
 #include "screens/PauseUI.h"
 #include "screens/PlayPanel.h"
 #include "services/AdNetworkManager.h"
-#include "services/GameBannerPopup.h"
+#include "services/NetManager.h"
 #include "services/SocialManager.h"
 
 using engine::GameObject;
 
-PlayScene::PlayScene(const PlaySceneRefs& refs) : PlaySceneRefs(refs) { CheckWired(); }
+PlayScene::PlayScene(const PlaySceneRefs& refs) : PlaySceneRefs(refs) {
+    CheckWired();
+    GivePanelsTheirCallbacks();
+}
+
+// The panels below the controller reach it only through these.
+void PlayScene::GivePanelsTheirCallbacks() {
+    m_homePanel->m_onStart = [this] { SetPlayState(::PlayState::READY); };
+    m_playPanel->m_onPause = [this] { SetPlayState(::PlayState::PAUSE); };
+    m_pauseUI->m_onContinue = [this] { SetPlayState(::PlayState::PLAY); };
+    m_gameBannerPopup->m_isAtHome = [this] { return m_playState == ::PlayState::HOME; };
+}
 
 PlayScene& PlayScene::Instance() {
     if (auto* live = GameObject::FindObjectOfType<PlayScene>()) return *live;
@@ -33,13 +45,21 @@ PlayScene& PlayScene::Instance() {
     engine::FailCheck("PlayScene::Instance() called while no play scene is loaded");
 }
 
-void PlayScene::Start() { SetPlayState(::PlayState::HOME); }
+void PlayScene::Start() {
+    NetManager::Instance().SetBusyListener([this](bool busy) { ShowLoadingUI(busy); });
+    SetPlayState(::PlayState::HOME);
+}
 
 void PlayScene::Update() { UpdateGameQuit(); }
 
 void PlayScene::OnDisable() {
     m_zibboItemList.clear();
     m_zibboItemListAlive = false;
+}
+
+void PlayScene::OnDestroy() {
+    // The web request runner outlives the scene.
+    if (auto* net = GameObject::FindObjectOfType<NetManager>()) net->SetBusyListener(nullptr);
 }
 
 void PlayScene::OnApplicationPause(bool paused) {

@@ -44,9 +44,11 @@ protected:
     void Start() override;
     void Update() override;
     void OnDisable() override;
+    void OnDestroy() override;
     void OnApplicationPause(bool paused) override;
 
 private:
+    void GivePanelsTheirCallbacks();
     bool SaveBestScore();
     void InvokePlayStart();
     void UpdateGameQuit();

@@ -11,10 +11,10 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UI.h"
-#include "play/PlayScene.h"
 #include "play/Player.h"
+#include "play/PlayScene.h"
 #include "play/ZibboItem.h"
-#include "services/GameBannerPopup.h"
+#include "screens/GameBannerPopup.h"
 #include "services/NetManager.h"
 
 #include <algorithm>

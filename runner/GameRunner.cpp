@@ -28,12 +28,13 @@
 #include "engine/ui/FontLibrary.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UI.h"
+#include "runner/ApplySettings.h"
 #include "runner/Autoplay.h"
 #include "runner/InputScript.h"
 #include "runner/Recording.h"
-#include "services/ImageCache.h"
 #include "scenes/Scenes.h"
 #include "screens/DialogLook.h"
+#include "services/ImageCache.h"
 
 #include <SDL.h>
 
@@ -233,7 +234,7 @@ int GameRunner::Setup() {
         header.dataDir = std::filesystem::absolute(engine::Paths::PersistentDataPath(), ec).string();
     }
     engine::PrefStore::Open(engine::Paths::PersistentDataPath());
-    settings.Apply();
+    ApplySettings(settings);
 
     const std::uint32_t seed = o.seed ? *o.seed : (o.headless ? 1u : static_cast<std::uint32_t>(std::time(nullptr)));
     engine::Random::Seed(seed);

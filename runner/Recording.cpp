@@ -14,7 +14,6 @@
 #include "engine/storage/PrefStore.h"
 #include "services/ImageCache.h"
 
-#include <openssl/evp.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -312,17 +311,7 @@ std::string SettingsDigest(const GameSettings& s) {
                       {"share_url", s.shareUrl}, {"gallery_dir", s.galleryDir},
                       {"encrypt_key", s.encryptKey}, {"analytics_file", s.analyticsFile},
                       {"ca_file", s.caFile}};
-    const std::string text = fields.dump();
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (EVP_Digest(text.data(), text.size(), digest, &length, EVP_sha256(), nullptr) != 1) return std::string(64, '0');
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string hex;
-    for (unsigned int i = 0; i < length; ++i) {
-        hex.push_back(kHex[digest[i] >> 4]);
-        hex.push_back(kHex[digest[i] & 0xF]);
-    }
-    return hex;
+    return engine::Cipher::Sha256Hex(fields.dump());
 }
 
 std::string CurrentLanguageCode() {

@@ -13,6 +13,9 @@
 #include "engine/render/SpriteRenderer.h"
 #include "scenes/Scenes.h"
 #include "scenes/SolidSprite.h"
+#include "services/AdNetworkManager.h"
+#include "services/AnalyticsManager.h"
+#include "services/SocialManager.h"
 
 #include <algorithm>
 #include <cctype>
@@ -69,6 +72,12 @@ void BuildBootScene(engine::Scene& scene) {
     sound.m_audioSource = &soundObj.AddComponent<engine::AudioSource>(engine::AudioSource::Role::Effects);
     for (auto name : kSoundNames) sound.m_audioClip.push_back(LoadClip("sfx_" + Lower(name), engine::AudioKind::Effect));
     manager.m_soundPlayer = &sound;
+
+    manager.m_initServices = [] {
+        AnalyticsManager::Instance().InitializeAnalytics();
+        SocialManager::Instance().Init();
+        AdNetworkManager::Instance().Initialize();
+    };
 }
 
 void RegisterScenes(engine::App& app) {

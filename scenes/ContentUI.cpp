@@ -7,18 +7,18 @@
 #include "core/GameNames.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/SpriteLibrary.h"
-#include "engine/ui/UIPanel.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UIPanel.h"
+#include "screens/GameBannerPopup.h"
 #include "screens/OurGameItem.h"
 #include "screens/OurGameItemBtn.h"
 #include "screens/OurGamesUI.h"
 #include "screens/PopupCurve.h"
 #include "screens/ScrollView.h"
 #include "screens/Widgets.h"
-#include "services/GameBannerPopup.h"
 
 using engine::Transform;
 using engine::Vector2;

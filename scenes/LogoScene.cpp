@@ -1,11 +1,11 @@
 // Our animated logo: the fox and the title over the studio background.
 #include "core/Logo.h"
+#include "core/LogoAnimation.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "scenes/LogoAnimation.h"
 #include "scenes/Scenes.h"
 
 using engine::GameObject;

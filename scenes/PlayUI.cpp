@@ -17,6 +17,7 @@
 #include "scenes/PlaySceneParts.h"
 #include "scenes/SharePanel.h"
 #include "screens/Blink.h"
+#include "screens/GameBannerPopup.h"
 #include "screens/GameOverUI.h"
 #include "screens/HomePanel.h"
 #include "screens/HomeUI.h"
@@ -31,7 +32,6 @@
 #include "screens/ScrollView.h"
 #include "screens/ShareUI.h"
 #include "screens/Widgets.h"
-#include "services/GameBannerPopup.h"
 
 using engine::GameObject;
 using engine::Transform;

@@ -2,7 +2,6 @@
 
 #include "core/GameNames.h"
 #include "engine/core/GameObject.h"
-#include "play/PlayScene.h"
 #include "screens/HomeUI.h"
 #include "screens/OurGamesUI.h"
 #include "services/AnalyticsManager.h"
@@ -21,7 +20,7 @@ void HomePanel::InvokeActiveFalse() {
 void HomePanel::OnTouchButton(const std::string& name) {
     m_trace.Pressed(name);
     if (name == ButtonName::START) {
-        PlayScene::Instance().SetPlayState(PlayState::READY);
+        m_onStart();
     } else if (name == ButtonName::OURGAMES) {
         if (m_ourGameUI) m_ourGameUI->ShowOurGamesUI();
         AnalyticsManager::Instance().SendAnalytics("home", "home_bt_ourgames", "button_click");

@@ -5,6 +5,7 @@
 // panel off 2 s later. Traces the panel "home" and its "button" presses.
 #include "screens/Panel.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@ public:
     std::vector<HomeUI*> m_homeUIArray;          // set in the scene
     engine::GameObject* m_startBtnObj = nullptr; // set in the scene
     OurGamesUI* m_ourGameUI = nullptr;           // set in the scene
+    std::function<void()> m_onStart;             // given by the play scene: START was pressed
 
 private:
     void InvokeActiveFalse();

@@ -4,7 +4,6 @@
 #include "core/GameNames.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
-#include "play/PlayScene.h"
 #include "screens/PopupCurve.h"
 
 void PauseUI::OnDisable() {
@@ -25,7 +24,7 @@ void PauseUI::ShowPauseUI() {
 void PauseUI::OnTouchButton(const std::string& name) {
     m_trace.Pressed(name);
     if (name == ButtonName::CONTINUE) {
-        PlayScene::Instance().SetPlayState(PlayState::PLAY);
+        m_onContinue();
         if (m_popupCurve) m_popupCurve->ClosePopup();
     } else if (name == ButtonName::RESTART) {
         GameManager::Instance().ChangeScene("PlayScene");

@@ -7,6 +7,7 @@
 // panel "pause" and its "button" presses.
 #include "screens/Panel.h"
 
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -25,6 +26,7 @@ public:
 
     engine::GameObject* m_pauseObj = nullptr; // set in the scene: the window
     PopupCurve* m_popupCurve = nullptr;       // set in the scene: the window's motion
+    std::function<void()> m_onContinue;       // given by the play scene: CONTINUE was pressed
 
 protected:
     void OnDisable() override;

@@ -2,7 +2,6 @@
 
 #include "core/GameNames.h"
 #include "engine/core/GameObject.h"
-#include "play/PlayScene.h"
 #include "screens/ScoreUI.h"
 
 void PlayPanel::ShowUI() {
@@ -15,5 +14,5 @@ void PlayPanel::SetScore(const std::string& score) {
 
 void PlayPanel::OnTouchButton(const std::string& name) {
     m_trace.Pressed(name);
-    if (name == ButtonName::PAUSE) PlayScene::Instance().SetPlayState(PlayState::PAUSE);
+    if (name == ButtonName::PAUSE) m_onPause();
 }

@@ -4,6 +4,7 @@
 // on GAMEOVER. Traces the panel "play" and its "button" presses.
 #include "screens/Panel.h"
 
+#include <functional>
 #include <string>
 
 class ScoreUI;
@@ -18,5 +19,6 @@ public:
     // Every press clicks first; "PAUSE" pauses the round.
     void OnTouchButton(const std::string& name);
 
-    ScoreUI* m_scoreUI = nullptr; // set in the scene
+    ScoreUI* m_scoreUI = nullptr;    // set in the scene
+    std::function<void()> m_onPause; // given by the play scene: PAUSE was pressed
 };

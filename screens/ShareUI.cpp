@@ -14,8 +14,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "screens/PopupCurve.h"
-#include "screens/ShareManager.h"
 #include "services/AnalyticsManager.h"
+#include "services/ShareManager.h"
 
 #include <SDL_image.h>
 

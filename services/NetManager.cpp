@@ -5,7 +5,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
-#include "play/PlayScene.h"
 
 NetManager& NetManager::Instance() {
     if (auto* live = engine::GameObject::FindObjectOfType<NetManager>()) return *live;
@@ -38,6 +37,10 @@ void NetManager::Cancel(engine::CoroutineHandle request) {
     StopCoroutine(request);
 }
 
+void NetManager::ReportBusy(bool busy) {
+    if (m_onBusy) m_onBusy(busy);
+}
+
 void NetManager::ShowCommError() {
     AlertManager::Instance().ShowDialog("",
                                         GameManager::Instance().GetLanguageText(LanguageTextType::COMM_ERR),
@@ -52,7 +55,7 @@ engine::Task NetManager::WaitForRequest(std::shared_ptr<engine::HttpRequest> www
         int& waiting;
         ~Leave() { --waiting; }
     } leave{m_waiting};
-    if (isLoadingUI) PlayScene::Instance().ShowLoadingUI(true);
+    if (isLoadingUI) ReportBusy(true);
     // This request's own count of one-second waits.
     float timeout = 0;
     while (!www->IsDone()) {
@@ -61,7 +64,7 @@ engine::Task NetManager::WaitForRequest(std::shared_ptr<engine::HttpRequest> www
         if (timeout >= static_cast<float>(TIME_OUT)) {
             engine::Trace::Emit("http", {{"action", "timeout"}, {"url", www->Url()}});
             ShowCommError();
-            if (isLoadingUI) PlayScene::Instance().ShowLoadingUI(false);
+            if (isLoadingUI) ReportBusy(false);
             if (timeoutFunc) timeoutFunc();
             co_return;
         }
@@ -74,5 +77,5 @@ engine::Task NetManager::WaitForRequest(std::shared_ptr<engine::HttpRequest> www
     } else {
         ShowCommError();
     }
-    if (isLoadingUI) PlayScene::Instance().ShowLoadingUI(false);
+    if (isLoadingUI) ReportBusy(false);
 }

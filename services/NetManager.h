@@ -16,8 +16,9 @@
 //   error, no errorFunc         -> the communication-error alert
 //   time-out                    -> the communication-error alert (errorFunc is NOT called), then
 //                                  timeoutFunc() when given; the request is left to run, ignored
-// With isLoadingUI the play scene's loading indicator is shown while waiting and hidden after the
-// callback (the play scene must be loaded then); without it the play scene is never touched.
+// With isLoadingUI the runner reports itself busy while waiting and idle after the callback,
+// through the busy listener (the play scene's loading indicator, given by the play scene while it
+// is loaded); without it the listener is never called.
 // Parsing the answer is the caller's business: the runner looks at neither text nor status.
 #include "engine/core/Component.h"
 #include "engine/core/Coroutine.h"
@@ -34,6 +35,7 @@ public:
     using Callback = std::function<void(engine::HttpRequest& request)>;
     using ErrorCallback = std::function<void(const std::string& error)>;
     using TimeoutCallback = std::function<void()>;
+    using BusyListener = std::function<void(bool busy)>;
 
     // The live runner; the first call makes the object "NetManager" (kept across scene loads).
     static NetManager& Instance();
@@ -56,6 +58,9 @@ public:
     // Requests whose sequence is still waiting.
     int Waiting() const { return m_waiting; }
 
+    // Told busy (true) and idle (false) around the requests made with isLoadingUI; null: nobody.
+    void SetBusyListener(BusyListener listener) { m_onBusy = std::move(listener); }
+
 protected:
     void Awake() override;
 
@@ -63,6 +68,8 @@ private:
     engine::Task WaitForRequest(std::shared_ptr<engine::HttpRequest> www, Callback callbackFunc,
                                 ErrorCallback errorFunc, bool isLoadingUI, TimeoutCallback timeoutFunc);
     void ShowCommError();
+    void ReportBusy(bool busy);
 
     int m_waiting = 0;
+    BusyListener m_onBusy;
 };

@@ -94,6 +94,19 @@ Cipher::Digest Cipher::Md5(std::string_view bytes) {
     return digest;
 }
 
+std::string Cipher::Sha256Hex(std::string_view bytes) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr) != 1) return std::string(64, '0');
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned int i = 0; i < length; ++i) {
+        hex.push_back(kHex[digest[i] >> 4]);
+        hex.push_back(kHex[digest[i] & 0xF]);
+    }
+    return hex;
+}
+
 std::optional<std::string> Cipher::EncryptTripleDes(const Digest& key, std::string_view plain) {
     return RunTripleDes(key, plain, true);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Byte-level building blocks of the saved-data encoding: MD5, two-key Triple DES in ECB mode with
+// Byte-level building blocks of the saved-data encoding: MD5 (and SHA-256 for fingerprints), two-key Triple DES in ECB mode with
 // PKCS#7 padding, standard Base64 and UTF-8 decoding. Byte strings are carried in std::string.
 // Every call builds its own OpenSSL context, so all of them may run on any thread.
 #include <array>
@@ -16,6 +16,8 @@ public:
 
     // The 16-byte MD5 digest of `bytes`.
     static Digest Md5(std::string_view bytes);
+    // The SHA-256 digest of `bytes` as 64 lower-case hexadecimal digits.
+    static std::string Sha256Hex(std::string_view bytes);
 
     // Triple DES encrypt-decrypt-encrypt, ECB, PKCS#7 padding (1 to 8 bytes, a full block when the
     // input fills whole blocks). Key bytes 0-7 are the first and third DES key, 8-15 the second.

@@ -3,9 +3,10 @@
 // 2), and applying them reaches the managers that use them.
 #include "core/GameSettings.h"
 #include "engine/platform/Gallery.h"
-#include "screens/ShareManager.h"
+#include "runner/ApplySettings.h"
 #include "screens/ShareUI.h"
 #include "services/AdNetworkManager.h"
+#include "services/ShareManager.h"
 #include "services/VideoAdManager.h"
 
 #include <gtest/gtest.h>
@@ -77,7 +78,7 @@ TEST(GameSettingsAccounts, ApplyingHandsThemToTheirUsers) {
     s.facebookAppId = "6666666666666666";
     s.shareUrl = "https://share.example.com";
     s.galleryDir = "/tmp/album-root";
-    s.Apply();
+    ApplySettings(s);
     EXPECT_EQ(AdNetworkManager::APP_ID, s.adAppId);
     EXPECT_EQ(AdNetworkManager::INTERSTITIAL_ID, s.interstitialAdId);
     EXPECT_EQ(AdNetworkManager::REWARDED_ID, s.rewardedAdId);
@@ -86,5 +87,5 @@ TEST(GameSettingsAccounts, ApplyingHandsThemToTheirUsers) {
     EXPECT_EQ(ShareManager::FACEBOOK_ID, s.facebookAppId);
     EXPECT_EQ(ShareUI::SHARE_URL, s.shareUrl);
     EXPECT_EQ(engine::Gallery::PicturesFolder(), "/tmp/album-root");
-    GameSettings{}.Apply();
+    ApplySettings(GameSettings{});
 }

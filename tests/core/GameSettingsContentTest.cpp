@@ -6,6 +6,7 @@
 #include "engine/net/HttpClient.h"
 #include "engine/platform/Paths.h"
 #include "engine/sdk/Analytics.h"
+#include "runner/ApplySettings.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -79,7 +80,7 @@ TEST(GameSettingsContent, AddressesComeFromTheHostOrFromTheInstalledSampleConten
     engine::App app; // whose asset folder holds the sample content
     GameSettings s;
     s.contentServer = "https://content.example.com:8443";
-    s.Apply();
+    ApplySettings(s);
     EXPECT_EQ(Config::SERVER_ADDRESS, "https://content.example.com:8443/cdn/html5-common/");
     EXPECT_EQ(Config::OURGAME_ADDRESS, "https://content.example.com:8443/cdn/html5-common/ourgames.json");
     EXPECT_EQ(Config::GAME_BANNER_ADDRESS,
@@ -87,7 +88,7 @@ TEST(GameSettingsContent, AddressesComeFromTheHostOrFromTheInstalledSampleConten
 
     engine::Paths::SetAssetRoot("/opt/Zibbo Stack/자산");
     GameSettings local;
-    local.Apply();
+    ApplySettings(local);
     EXPECT_EQ(Config::SERVER_ADDRESS,
               "file:///opt/Zibbo%20Stack/%EC%9E%90%EC%82%B0/data/content/cdn/html5-common/");
     EXPECT_EQ(Config::OURGAME_ADDRESS, Config::SERVER_ADDRESS + "ourgames.json");
@@ -101,9 +102,9 @@ TEST(GameSettingsContent, CaFileMustExistAndReachesTheWebClient) {
     auto cert = WriteSettings("-----BEGIN CERTIFICATE-----\n");
     auto s = Load("ca_file", cert.string(), error);
     ASSERT_TRUE(s) << error;
-    s->Apply();
+    ApplySettings(*s);
     EXPECT_EQ(engine::HttpClient::DefaultSettings().caFile, cert.string());
-    GameSettings{}.Apply();
+    ApplySettings(GameSettings{});
     EXPECT_EQ(engine::HttpClient::DefaultSettings().caFile, "");
     std::filesystem::remove(cert);
 }
@@ -113,7 +114,7 @@ TEST(GameSettingsContent, AnalyticsFileStaysInsideTheDataFolder) {
         std::string error;
         auto s = Load("analytics_file", ok, error);
         ASSERT_TRUE(s) << ok << ": " << error;
-        s->Apply();
+        ApplySettings(*s);
         EXPECT_EQ(engine::Analytics::DefaultFile(), ok);
     }
     // Outside the folder, or a name the game gives its own files: the saved data and their side
@@ -126,6 +127,6 @@ TEST(GameSettingsContent, AnalyticsFileStaysInsideTheDataFolder) {
         EXPECT_FALSE(Load("analytics_file", bad, error)) << bad;
         EXPECT_NE(error.find("analytics_file"), std::string::npos) << error;
     }
-    GameSettings{}.Apply();
+    ApplySettings(GameSettings{});
     EXPECT_EQ(engine::Analytics::DefaultFile(), "analytics.jsonl");
 }

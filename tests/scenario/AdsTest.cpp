@@ -11,12 +11,13 @@
 #include "engine/sdk/AdNetwork.h"
 #include "engine/sdk/AdNetworkFake.h"
 #include "engine/sdk/HouseAdView.h"
-#include "support/TestTempFolder.h"
-#include "play/PlayScene.h"
 #include "play/Player.h"
+#include "play/PlayScene.h"
+#include "runner/ApplySettings.h"
 #include "runner/Autoplay.h"
 #include "services/AdNetworkManager.h"
 #include "services/VideoAdManager.h"
+#include "support/TestTempFolder.h"
 
 #include <SDL_image.h>
 
@@ -75,7 +76,7 @@ struct Setup {
         std::ofstream(settings.Path() / "settings.json") << json{{"content_server", kServer}}.dump();
         GameSettings s;
         s.contentServer = kServer;
-        s.Apply();
+        ApplySettings(s);
         document = Config::GAME_BANNER_ADDRESS;
         std::string folder = document.substr(0, document.rfind('/') + 1);
         if (serve) {
@@ -89,7 +90,7 @@ struct Setup {
         engine::HttpClient::SetCurrent(nullptr);
         engine::AdNetwork::Install(nullptr);
         engine::VideoAdNetwork::Install(nullptr);
-        GameSettings{}.Apply();
+        ApplySettings(GameSettings{});
     }
     std::function<void(Options&)> Configure(std::function<void(Options&)> more = {}) {
         std::string file = (settings.Path() / "settings.json").string();

@@ -4,6 +4,7 @@
 #include "core/GameSettings.h"
 #include "engine/sdk/AnalyticsDesktop.h"
 #include "engine/sdk/AnalyticsFake.h"
+#include "runner/ApplySettings.h"
 #include "services/AnalyticsManager.h"
 #include "support/GameHarness.h"
 
@@ -77,7 +78,7 @@ TEST(Analytics, TheAnalyticsFileSettingNamesAFileInTheDataFolder) {
         EXPECT_FALSE(std::filesystem::exists(game.DataDir() / "analytics.jsonl"));
     }
     std::filesystem::remove(settings);
-    GameSettings{}.Apply();
+    ApplySettings(GameSettings{});
 }
 
 TEST(Analytics, EventsGoOutBeforeAndWhateverTheDependencyCheckSays) {

@@ -9,12 +9,12 @@
 #include "engine/sdk/SharePlugin.h"
 #include "engine/sdk/SharePluginDesktop.h"
 #include "engine/sdk/SharePluginFake.h"
-#include "support/TestTempFolder.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "screens/PopupCurve.h"
-#include "screens/ShareManager.h"
 #include "screens/ShareUI.h"
+#include "services/ShareManager.h"
+#include "support/TestTempFolder.h"
 
 #include <SDL_clipboard.h>
 #include <SDL_image.h>

@@ -29,6 +29,11 @@ TEST(Cipher, Md5MatchesReferenceDigests) {
     EXPECT_EQ(Hex(Cipher::Md5("SETTING_SOUND")), "77bad68c49f4f898358e93a37a19e8e9");
 }
 
+TEST(Cipher, Sha256MatchesReferenceDigests) { // printf VALUE | sha256sum
+    EXPECT_EQ(Cipher::Sha256Hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ(Cipher::Sha256Hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+}
+
 // Expected texts from: printf VALUE | openssl enc -des-ede-ecb -K b455dc12e16084c5122b88d723a77184 -base64 -A
 TEST(Cipher, TripleDesMatchesOpensslBothWays) {
     const struct {

@@ -1,4 +1,4 @@
-#include "scenes/LogoAnimation.h"
+#include "core/LogoAnimation.h"
 
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"

@@ -1,4 +1,4 @@
-#include "screens/ShareManager.h"
+#include "services/ShareManager.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Trace.h"

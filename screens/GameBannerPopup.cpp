@@ -1,4 +1,4 @@
-#include "services/GameBannerPopup.h"
+#include "screens/GameBannerPopup.h"
 
 #include "core/Config.h"
 #include "core/GameManager.h"
@@ -9,7 +9,6 @@
 #include "engine/net/HttpClient.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/ui/Image.h"
-#include "play/PlayScene.h"
 #include "screens/PopupCurve.h"
 #include "services/ImageCache.h"
 #include "services/NetManager.h"
@@ -54,7 +53,7 @@ void GameBannerPopup::OnSuccess(engine::HttpRequest& request) {
     }
     m_gameBannerJsonArray = std::move(*document);
     // The player has started the round meanwhile: the banner would cover it (next HOME, then).
-    if (PlayScene::Instance().GetPlayState() != PlayState::HOME) return;
+    if (!m_isAtHome()) return;
     if (!m_gameBannerJsonArray.isActive) return;
     GetGameObject().SetActive(true);
     StartCoroutine(CSetGameBanner());
@@ -83,7 +82,7 @@ engine::Task GameBannerPopup::CSetGameBanner() {
     const ImageCache::Lookup lookup = ImageCache::Find(picked.imagePath, url);
     std::shared_ptr<engine::HttpRequest> www = engine::HttpClient::Current().Get(lookup.url);
     while (!www->IsDone()) co_await engine::NextFrame{};
-    const bool home = PlayScene::Instance().GetPlayState() == PlayState::HOME;
+    const bool home = m_isAtHome();
     if (home && !www->Error() && www->Picture()) {
         if (!lookup.isFile && lookup.file) ImageCache::Store(*www->Picture(), *lookup.file, www->PictureHold());
         m_gameBannerImage->SetSprite(ImageCache::PictureSprite(*www));

@@ -16,6 +16,7 @@
 #include "screens/PanelTrace.h"
 #include "services/ContentJson.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,6 +43,8 @@ public:
     // Set in the scene: the screen-wide backdrop, shown with the window (not while the picture
     // loads, when nothing of the popup is to be seen or in the way).
     engine::GameObject* m_backdrop = nullptr;
+    // Given by the play scene: the round is still at its home screen (a banner shows only there).
+    std::function<bool()> m_isAtHome;
     std::string m_landingPageURL;
     GameBannerJsonArray m_gameBannerJsonArray;
 

@@ -1,0 +1,27 @@
+# Run as a test: cmake -DSOURCE=<repository root> -DFOLDERS=<folders, "|"-separated> -P this
+# The engine links some libraries PRIVATE (physics, sound, fonts, the web, cryptography): their
+# headers sit in the system's include folder all the same, so this looks for any include of them
+# in the game's folders, which must reach those libraries through engine calls.
+foreach(var SOURCE FOLDERS)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "check_private_libraries: ${var} is not set")
+  endif()
+endforeach()
+string(REPLACE "|" ";" folders "${FOLDERS}")
+set(pattern "^[ \t]*#[ \t]*include[ \t]*[<\"](box2d/|curl/|openssl/|fontconfig/|SDL_mixer|SDL_ttf)")
+set(found)
+foreach(folder ${folders})
+  file(GLOB_RECURSE files ${SOURCE}/${folder}/*.h ${SOURCE}/${folder}/*.cpp)
+  foreach(file ${files})
+    file(STRINGS ${file} lines REGEX "${pattern}")
+    if(lines)
+      file(RELATIVE_PATH name ${SOURCE} ${file})
+      list(APPEND found "${name}: ${lines}")
+    endif()
+  endforeach()
+endforeach()
+if(found)
+  string(REPLACE ";" "\n  " list "${found}")
+  message(FATAL_ERROR "Game files include a library only the engine links:\n  ${list}")
+endif()
+message(STATUS "the game includes none of the engine's private libraries")

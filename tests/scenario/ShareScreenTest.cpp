@@ -6,6 +6,7 @@
 #include "core/Config.h"
 #include "engine/platform/Gallery.h"
 #include "engine/platform/Paths.h"
+#include "engine/sdk/GameServicesLocal.h"
 #include "engine/sdk/SharePlugin.h"
 #include "engine/sdk/SharePluginDesktop.h"
 #include "engine/sdk/SharePluginFake.h"
@@ -28,6 +29,14 @@ namespace {
 // What stands at the screenshot's path when SHARE is pressed.
 enum class Shot { Picture, None, NotAPicture };
 
+// A small picture standing in for the captured frame, at the screenshot's path.
+void WriteShot() {
+    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, 64, 114, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(shot, nullptr, 0xffcc88aau);
+    EXPECT_EQ(IMG_SavePNG(shot, GameManager::Instance().ScreenShotPath().c_str()), 0);
+    SDL_FreeSurface(shot);
+}
+
 // The share screen of a finished round scored `score`, its screenshot file written first (a small
 // picture standing in for the captured frame), or none, or a file that is no picture.
 struct ShareGame {
@@ -38,10 +47,7 @@ struct ShareGame {
         const std::string& path = GameManager::Instance().ScreenShotPath();
         std::filesystem::remove(path);
         if (withShot == Shot::Picture) {
-            SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, 64, 114, 32, SDL_PIXELFORMAT_ARGB8888);
-            SDL_FillRect(shot, nullptr, 0xffcc88aau);
-            EXPECT_EQ(IMG_SavePNG(shot, path.c_str()), 0);
-            SDL_FreeSurface(shot);
+            WriteShot();
         } else if (withShot == Shot::NotAPicture) {
             TempFolder::Write(path, ""); // what a full disk once left
         }
@@ -122,6 +128,34 @@ TEST(ShareScreen, EachPostIsTracedAndReachesItsNetworkEncoded) {
         EXPECT_EQ(sent[0]["name"], "result_p_share");
         EXPECT_EQ(sent[0]["param"], c.analytics);
     }
+}
+
+// The note after CHATTO is the game's own text: it speaks the player's language as the game's
+// other texts do.
+TEST(ShareScreen, TheCopiedNoteSpeaksThePlayersLanguage) {
+    struct Case {
+        const char* lang;
+        const char* note;
+    } cases[] = {
+        {"en", "Copied! Paste it into CHATTO"},      {"ko", "복사했어요! CHATTO에 붙여 넣으세요"},
+        {"ja", "コピーしました！CHATTOに貼り付けてね"}, {"zh-Hant", "已複製！請貼到 CHATTO"},
+        {"zh-Hans", "已复制！请粘贴到 CHATTO"},        {"de", "Copied! Paste it into CHATTO"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lang);
+        engine::SharePlugin::Install(nullptr); // the desktop plugin
+        ScreensGame s(std::make_unique<engine::GameServicesLocal>(), [&](Options& o) { o.lang = c.lang; });
+        s.EndRound(3);
+        WriteShot();
+        s.Press("SHARE");
+        s.game.Frames(2);
+        const std::size_t mark = s.Mark();
+        s.Press("CHATTO");
+        const auto toasts = s.Since(mark, {{"ev", "toast"}});
+        ASSERT_EQ(toasts.size(), 1u);
+        EXPECT_EQ(toasts[0]["text"], c.note);
+    }
+    engine::SharePlugin::Install(nullptr);
 }
 
 TEST(ShareScreen, APostThePluginRefusesSendsNoAnalytics) {

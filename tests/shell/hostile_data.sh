@@ -121,7 +121,7 @@ cat > "$tmp/held.json" <<'JSON'
  {"on": {"ev": "panel", "name": "result", "shown": true}, "delay": 1.0, "button": "SHARE"},
  {"on": {"ev": "panel", "name": "result", "shown": true}, "delay": 1.5, "button": "OURGAMES"}]
 JSON
-out=$(run "$d" --render --seconds 45 --input "$tmp/held.json" --trace "$tmp/held.jsonl" 2>&1) \
+out=$(run "$d" --render --seconds 20 --input "$tmp/held.json" --trace "$tmp/held.jsonl" 2>&1) \
     || fail "the game on a held folder failed: $out"
 grep -q '"ev":"data_read_only"' "$tmp/held.jsonl" || fail "the held folder was not read-only"
 grep -q '"name":"result","shown":true' "$tmp/held.jsonl" || fail "the round on the held folder did not end"

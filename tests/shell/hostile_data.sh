@@ -117,11 +117,12 @@ exec {held}<"$d"
 flock -n "$held" || fail "cannot lock the held folder"
 cat > "$tmp/held.json" <<'JSON'
 [{"on": {"ev": "PlayState", "value": "HOME"}, "delay": 0.5, "button": "START"},
- {"on": {"ev": "PlayState", "value": "PLAY"}, "delay": 1.0, "tap": [320, 520], "repeat": 40, "every": 30},
+ {"on": {"ev": "PlayState", "value": "PLAY"}, "delay": 1.0, "tap": [320, 520], "repeat": 40, "every": 10},
  {"on": {"ev": "panel", "name": "result", "shown": true}, "delay": 1.0, "button": "SHARE"},
  {"on": {"ev": "panel", "name": "result", "shown": true}, "delay": 1.5, "button": "OURGAMES"}]
 JSON
-out=$(run "$d" --render --seconds 20 --input "$tmp/held.json" --trace "$tmp/held.jsonl" 2>&1) \
+# Drawn frames are dear in the sanitizer build: a coarse frame time keeps them few.
+out=$(run "$d" --render --dt 0.05 --seconds 20 --input "$tmp/held.json" --trace "$tmp/held.jsonl" 2>&1) \
     || fail "the game on a held folder failed: $out"
 grep -q '"ev":"data_read_only"' "$tmp/held.jsonl" || fail "the held folder was not read-only"
 grep -q '"name":"result","shown":true' "$tmp/held.jsonl" || fail "the round on the held folder did not end"

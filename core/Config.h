@@ -1,7 +1,10 @@
 #pragma once
-// Shared constants of the game. The few values that name accounts or hosts are settings: they
-// start at the compiled-in defaults below and are replaced by GameSettings::Apply at start-up.
+// Shared constants of the game, and the few values of a run that name accounts or hosts: those
+// come from the settings (GameSettings), one Config per run made by the runner (FromSettings) and
+// handed to the game by const reference; a default Config holds the compiled-in defaults.
 #include <string>
+
+struct GameSettings;
 
 class Config {
 public:
@@ -30,12 +33,18 @@ public:
     static constexpr float ZIBBO_FALL_ANGULAR_DRAG = 0.5f;
     static constexpr float ZIBBO_FRICTION = 0.7f;
 
-    // Settings (see GameSettings). SERVER_ADDRESS ends in "/".
-    static inline std::string SERVER_ADDRESS;
-    static inline std::string OURGAME_ADDRESS;
-    static inline std::string GAME_BANNER_ADDRESS;
-    static inline std::string LEADERBOARD_STRING = "CgkI7rXk3ZoQEAIQAQ";
+    // The content folder: https://HOST[:PORT]/cdn/html5-common/ of the setting "content_server",
+    // or without one the bundled sample content's file:// folder under `assetRoot`.
+    static Config FromSettings(const GameSettings& settings, const std::string& assetRoot);
+
+    // From the settings. SERVER_ADDRESS ends in "/".
+    std::string SERVER_ADDRESS;
+    std::string OURGAME_ADDRESS;     // SERVER_ADDRESS + "ourgames.json"
+    std::string GAME_BANNER_ADDRESS; // SERVER_ADDRESS + "GameBanner.json"
+    std::string LEADERBOARD_STRING = "CgkI7rXk3ZoQEAIQAQ";
     // This game's own application identifier (package name): its own entry in the content
     // server's documents is never listed or shown.
-    static inline std::string APPLICATION_ID = "com.pemblequist.zibbostack";
+    std::string APPLICATION_ID = "com.pemblequist.zibbostack";
+    // The analytics log (setting "analytics_file"): a name the picture cache never takes.
+    std::string ANALYTICS_FILE = "analytics.jsonl";
 };

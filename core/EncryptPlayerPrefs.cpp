@@ -11,24 +11,14 @@ using engine::Cipher;
 
 namespace {
 
-std::string& CurrentTextKey() {
-    static std::string key(EncryptPlayerPrefs::DEFAULT_ENCRYPT_KEY);
-    return key;
-}
-
 std::string DigestBytes(const Cipher::Digest& digest) {
     return std::string(reinterpret_cast<const char*>(digest.data()), digest.size());
 }
 
 } // namespace
 
-void EncryptPlayerPrefs::SetTextKey(std::string textKey) {
-    CurrentTextKey() = std::move(textKey);
-}
-
-const std::string& EncryptPlayerPrefs::TextKey() {
-    return CurrentTextKey();
-}
+EncryptPlayerPrefs::EncryptPlayerPrefs(engine::PrefStore& store, std::string textKey)
+    : m_store(store), m_textKey(std::move(textKey)) {}
 
 std::string EncryptPlayerPrefs::PrefName(std::string_view key) {
     return Cipher::DecodeUtf8Lossy(DigestBytes(Cipher::Md5(key)));
@@ -42,14 +32,14 @@ void EncryptPlayerPrefs::SetString(const std::string& key, const std::string& va
         return;
     }
     const std::string stored = Cipher::EncodeBase64(*cipher);
-    auto& store = engine::PrefStore::Current();
+    auto& store = m_store;
     if (!store.SetString(name, stored)) return;
     store.Save();
     engine::Trace::Emit("pref_write", {{"name", key}, {"value", stored}});
 }
 
 std::optional<std::string> EncryptPlayerPrefs::GetString(const std::string& key) {
-    auto& store = engine::PrefStore::Current();
+    auto& store = m_store;
     const std::string name = PrefName(key);
     const std::optional<std::string> stored = store.GetString(name);
     if (!stored) return std::nullopt;
@@ -67,7 +57,7 @@ std::optional<std::string> EncryptPlayerPrefs::GetString(const std::string& key)
 }
 
 void EncryptPlayerPrefs::DeleteKey(const std::string& key) {
-    auto& store = engine::PrefStore::Current();
+    auto& store = m_store;
     const std::string name = PrefName(key);
     if (!store.HasKey(name)) return;
     store.DeleteKey(name);

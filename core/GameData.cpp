@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-GameData::GameData() : m_defaultValue{"1", "0"} {
+GameData::GameData(EncryptPlayerPrefs prefs) : m_prefs(std::move(prefs)), m_defaultValue{"1", "0"} {
     for (std::size_t i = 0; i < kGameDataKeyNames.size(); ++i)
         m_saveKey[i] = std::string(kGameDataKeyNames[i]);
     for (std::size_t i = 0; i < m_saveKey.size(); ++i) {
@@ -16,7 +16,7 @@ GameData::GameData() : m_defaultValue{"1", "0"} {
         // stored text first.
         if (stored && !ParseInt32(*stored)) {
             const std::string name = EncryptPlayerPrefs::PrefName(m_saveKey[i]);
-            auto& store = engine::PrefStore::Current();
+            auto& store = m_prefs.Store();
             store.KeepUnreadable(name, m_saveKey[i], store.GetString(name).value_or(""),
                                  "it decrypts to a text that is not a whole number");
         }
@@ -41,11 +41,11 @@ void GameData::AllSaveData() {
 
 void GameData::SaveData(const std::string& saveKey) {
     const int value = ParseInt32(m_dataDic[saveKey]).value_or(0);
-    EncryptPlayerPrefs::SetString(saveKey, std::to_string(value));
+    m_prefs.SetString(saveKey, std::to_string(value));
 }
 
 std::optional<std::string> GameData::GetData(const std::string& saveKey) {
-    std::optional<std::string> value = EncryptPlayerPrefs::GetString(saveKey);
+    std::optional<std::string> value = m_prefs.GetString(saveKey);
     if (value && value->empty()) return std::nullopt;
     return value;
 }

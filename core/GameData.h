@@ -1,6 +1,7 @@
 #pragma once
 // The game's saved values (sound switch, best score) as text, cached in memory and written
 // through EncryptPlayerPrefs the moment they are set. Owned by the game manager; main thread only.
+#include "core/EncryptPlayerPrefs.h"
 #include "core/GameEnums.h"
 
 #include <array>
@@ -12,7 +13,8 @@ class GameData {
 public:
     // Loads every saved value (a missing, empty or damaged entry gives its default) and writes
     // them all straight back, so a first run stores "1" (sound on) and "0" (best score).
-    GameData();
+    // `prefs` (and the store under it) must outlive this.
+    explicit GameData(EncryptPlayerPrefs prefs);
 
     // Caches the text as given and writes the key through at once (as its integer value, see
     // SaveData).
@@ -29,6 +31,7 @@ private:
     // The stored text, or no value when it is missing, empty or unreadable.
     std::optional<std::string> GetData(const std::string& saveKey);
 
+    EncryptPlayerPrefs m_prefs;
     std::array<std::string, kGameDataKeyNames.size()> m_saveKey;
     std::map<std::string, std::string> m_dataDic;
     std::array<std::string, kGameDataKeyNames.size()> m_defaultValue;

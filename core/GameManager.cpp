@@ -4,8 +4,11 @@
 #include "core/Config.h"
 #include "core/FadeInOut.h"
 #include "core/GameData.h"
+#include "core/GameSettings.h"
 #include "core/LanguageText.h"
+#include "core/RunServices.h"
 #include "core/SoundPlayer.h"
+#include "engine/core/App.h"
 #include "engine/core/Check.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Trace.h"
@@ -17,12 +20,13 @@
 
 using engine::GameObject;
 
-GameManager::GameManager() = default;
+GameManager::GameManager(engine::PrefStore& prefs, const GameSettings& settings) : m_prefs(prefs), m_settings(settings) {}
 GameManager::~GameManager() = default;
 
 GameManager& GameManager::Instance() {
     if (auto* live = GameObject::FindObjectOfType<GameManager>()) return *live;
-    return GameObject::Create("GameManager").AddComponent<GameManager>();
+    const RunServices& run = RunServices::Of(engine::App::Current(), "GameManager");
+    return GameObject::Create("GameManager").AddComponent<GameManager>(run.prefs, run.settings);
 }
 
 void GameManager::Awake() {
@@ -69,7 +73,7 @@ void GameManager::SetGameState(::GameState state) {
 
 void GameManager::Init() {
     m_languageText = std::make_unique<LanguageText>();
-    m_gameData = std::make_unique<GameData>();
+    m_gameData = std::make_unique<GameData>(EncryptPlayerPrefs(m_prefs, m_settings.encryptKey));
     m_initServices();
     m_screenShotPath = engine::Paths::PersistentDataPath() + "/" + Config::SCREEN_SHOT_NAME;
     m_adCount = 0;

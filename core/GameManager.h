@@ -15,19 +15,23 @@
 
 namespace engine {
 class AudioClip;
-}
+class PrefStore;
+} // namespace engine
 class FadeInOut;
 class SoundPlayer;
 class BgmPlayer;
 class GameData;
 class LanguageText;
+struct GameSettings;
 
 class GameManager : public engine::Component {
 public:
-    GameManager();
+    // The saved data lives in `prefs` under the settings' text key; both outlive the manager.
+    GameManager(engine::PrefStore& prefs, const GameSettings& settings);
     ~GameManager() override;
 
-    // The live manager; creates an object named "GameManager" with a new manager when none exists.
+    // The live manager; creates an object named "GameManager" with a new manager (of the run's
+    // preference store and settings) when none exists.
     static GameManager& Instance();
 
     ::GameState GetGameState() const { return m_gameState; }
@@ -83,6 +87,8 @@ private:
     void Init();
     bool SoundOff() const;
 
+    engine::PrefStore& m_prefs;
+    const GameSettings& m_settings;
     std::unique_ptr<GameData> m_gameData;
     std::unique_ptr<LanguageText> m_languageText;
     ::GameState m_gameState = ::GameState::NONE;

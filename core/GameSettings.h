@@ -1,6 +1,7 @@
 #pragma once
 // Account identifiers and hosts, read at start-up from a JSON settings file; every key is optional
-// and falls back to the compiled-in default. ApplySettings (runner) hands them to the game.
+// and falls back to the compiled-in default. The runner keeps them for the run (OwnedServices)
+// and hands them to the game by const reference.
 #include "core/EncryptPlayerPrefs.h"
 
 #include <optional>

@@ -26,7 +26,7 @@
 
 using engine::GameObject;
 
-PlayScene::PlayScene(const PlaySceneRefs& refs) : PlaySceneRefs(refs) {
+PlayScene::PlayScene(const PlaySceneRefs& refs, const Config& config) : PlaySceneRefs(refs), m_config(config) {
     CheckWired();
     GivePanelsTheirCallbacks();
 }
@@ -84,7 +84,7 @@ void PlayScene::SetPlayState(::PlayState state) {
         break;
     }
     case ::PlayState::READY:
-        SocialManager::Instance().InitTopPercent(Config::LEADERBOARD_STRING);
+        SocialManager::Instance().InitTopPercent(m_config.LEADERBOARD_STRING);
         m_player->SetPlayerState(PlayerState::READY);
         m_homePanel->SetMoveUI();
         m_ground->SetIsMove(true);
@@ -175,7 +175,7 @@ engine::Task PlayScene::CGameOver() {
     GameManager::Instance().PlaySound(Sound::DISPERSE, false);
     co_await engine::WaitForSeconds{1.0f};
 
-    SocialManager::Instance().ReportScore(m_scoreSafe.GetValue(), Config::LEADERBOARD_STRING);
+    SocialManager::Instance().ReportScore(m_scoreSafe.GetValue(), m_config.LEADERBOARD_STRING);
     GameManager& manager = GameManager::Instance();
     manager.SetAdCount(manager.AdCount() + 1);
     manager.SetAdCount(manager.AdCount() % 2);

@@ -14,13 +14,14 @@
 namespace engine {
 class Camera;
 }
+class Config;
 class ZibboItem;
 
 class PlayScene : public engine::Component, public PlaySceneRefs {
 public:
     // Made by the scene's builder with the scene's parts; aborts naming a missing one, so every
-    // part is used unguarded from here on.
-    explicit PlayScene(const PlaySceneRefs& refs);
+    // part is used unguarded from here on. The leaderboard is the one of `config` (the run's).
+    PlayScene(const PlaySceneRefs& refs, const Config& config);
 
     // The live controller of the loaded play scene; aborts when none is loaded (a programmer error).
     static PlayScene& Instance();
@@ -55,6 +56,7 @@ private:
     void ShowResult();
     engine::Task CGameOver();
 
+    const Config& m_config;
     std::vector<ZibboItem*> m_zibboItemList;
     bool m_zibboItemListAlive = true;
     float m_zibboTopY = 0;

@@ -1,6 +1,7 @@
 #include "runner/GameRunner.h"
 
 #include "core/GameSettings.h"
+#include "core/RunServices.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/App.h"
 #include "engine/core/Input.h"
@@ -18,22 +19,17 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
 #include "engine/render/SpriteLibrary.h"
-#include "engine/sdk/Analytics.h"
 #include "engine/sdk/GameServices.h"
-#include "engine/sdk/GameServicesQueue.h"
-#include "engine/storage/DataFolder.h"
 #include "engine/storage/Files.h"
 #include "engine/storage/JsonInput.h"
-#include "engine/storage/PrefStore.h"
 #include "engine/ui/FontLibrary.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UI.h"
-#include "runner/ApplySettings.h"
 #include "runner/Autoplay.h"
 #include "runner/InputScript.h"
+#include "runner/OwnedServices.h"
 #include "runner/Recording.h"
 #include "scenes/Scenes.h"
-#include "screens/DialogLook.h"
 #include "services/ImageCache.h"
 
 #include <SDL.h>
@@ -41,6 +37,7 @@
 #include <chrono>
 #include <csignal>
 #include <ctime>
+#include <random>
 #include <filesystem>
 #include <cstdio>
 #include <cstdlib>
@@ -84,53 +81,57 @@ void CatchStopSignals() {
 
 } // namespace
 
+// The parts end in the reverse order of their declarations: the App first (its scene objects
+// hold references into everything else), then the systems, the run's services, the trace and
+// record files, the replay's window, SDL, and last the replay's temporary data folder.
 struct GameRunner::Parts {
-    std::unique_ptr<engine::App> app;
-    std::unique_ptr<HeadlessInput> headlessInput;
-    std::unique_ptr<InputScriptPlayer> script;
-    std::unique_ptr<Autoplay> autoplay;
-    std::unique_ptr<engine::PhysicsWorld> physics;
-    std::unique_ptr<engine::Renderer> renderer;
-    bool sdl = false;
-    std::int64_t frames = 0;
-    // --record: the writer, fed every event the window handles.
-    RecordingWriter recorder;
-    // --replay: the recording, a window of the dummy driver that reads its events, and the
-    // temporary data folder it plays in (removed at the end) when no --data-dir was given.
+    // --replay without --data-dir: the data folder it plays in, removed at the very end (once
+    // the picture cache's writes into it are done).
+    struct TempFolder {
+        std::string path;
+        ~TempFolder() {
+            if (path.empty()) return;
+            ImageCache::WaitForWrites();
+            std::error_code ec;
+            std::filesystem::remove_all(path, ec);
+        }
+    } replayTempDir;
+    struct SdlSession {
+        bool started = false;
+        ~SdlSession() {
+            if (started) SDL_Quit();
+        }
+    } sdl;
+    // --replay: the recording, and a window of the dummy driver that reads its events.
     std::unique_ptr<Recording> replay;
     std::unique_ptr<engine::Window> replayWindow;
     std::unique_ptr<ReplayPump> replayPump;
-    std::string replayTempDir;
+    // --record: the writer, fed every event the window handles.
+    RecordingWriter recorder;
+    // --trace: opened before the App, so the run is traced from its first event.
+    struct TraceFile {
+        bool open = false;
+        ~TraceFile() {
+            if (open) engine::Trace::CloseFile();
+        }
+    } trace;
+    ServiceChoices choices; // handed to the services when they are built
+    std::unique_ptr<OwnedServices> services;
+    std::unique_ptr<engine::PhysicsWorld> physics;
+    std::unique_ptr<engine::Renderer> renderer;
+    std::unique_ptr<HeadlessInput> headlessInput;
+    std::unique_ptr<InputScriptPlayer> script;
+    std::unique_ptr<Autoplay> autoplay;
+    std::unique_ptr<engine::App> app;
+    std::int64_t frames = 0;
 };
 
-GameRunner::GameRunner(Options options) : m_options(std::move(options)), m_parts(std::make_unique<Parts>()) {}
-
-GameRunner::~GameRunner() {
-    if (!m_parts) return;
-    auto& p = *m_parts;
-    if (p.app) {
-        p.app.reset();
-    }
-    engine::HttpClient::CancelInstalled();
-    engine::Analytics::ReleaseDefault();
-    p.script.reset();
-    p.autoplay.reset();
-    p.renderer.reset();
-    p.physics.reset();
-    engine::Dialogs::Shutdown();
-    engine::Audio::Shutdown();
-    engine::DataFolder::Unlock();
-    engine::Trace::CloseFile();
-    p.recorder.Close();
-    p.replayPump.reset();
-    p.replayWindow.reset();
-    if (p.sdl) SDL_Quit();
-    if (!p.replayTempDir.empty()) {
-        ImageCache::WaitForWrites();
-        std::error_code ec;
-        std::filesystem::remove_all(p.replayTempDir, ec);
-    }
+GameRunner::GameRunner(Options options, ServiceChoices choices)
+    : m_options(std::move(options)), m_parts(std::make_unique<Parts>()) {
+    m_parts->choices = std::move(choices);
 }
+
+GameRunner::~GameRunner() = default;
 
 engine::App& GameRunner::GetApp() { return *m_parts->app; }
 InputScriptPlayer& GameRunner::Script() { return *m_parts->script; }
@@ -186,11 +187,14 @@ int GameRunner::Setup() {
     }
     if (p.replay && SettingsDigest(settings) != p.replay->header.settingsDigest)
         return Fail("the settings differ from the recorded run's: replay with the same --settings file (or the same settings.json)");
-    if (std::string error; !o.traceFile.empty() && !engine::Trace::OpenFile(o.traceFile, error)) return Fail(error);
+    if (!o.traceFile.empty()) {
+        if (std::string error; !engine::Trace::OpenFile(o.traceFile, error)) return Fail(error);
+        p.trace.open = true;
+    }
 
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
         return Fail(std::string("cannot start SDL: ") + SDL_GetError());
-    p.sdl = true;
+    p.sdl.started = true;
     // After SDL_Init, which installs handlers of its own for these.
     CatchStopSignals();
     // The run's state (folders, screen, clock) lives in the App: it comes first.
@@ -203,7 +207,7 @@ int GameRunner::Setup() {
         if (o.dataDir.empty()) {
             std::string pattern = (std::filesystem::temp_directory_path() / "zibbo-replay-XXXXXX").string();
             if (!::mkdtemp(pattern.data())) return Fail("cannot make a temporary data folder for the replay");
-            dataDir = p.replayTempDir = pattern;
+            dataDir = p.replayTempDir.path = pattern;
         } else {
             std::error_code ec;
             if (std::filesystem::exists(dataDir, ec) && !std::filesystem::is_empty(dataDir, ec))
@@ -215,13 +219,6 @@ int GameRunner::Setup() {
     if (!engine::Files::IsDirectory(engine::Paths::AssetRoot() + "/data"))
         engine::Log::Warning("no game data under " + engine::Paths::AssetRoot() + "; pictures and texts will be missing");
     engine::SpriteLibrary::SetAssetRoot(engine::Paths::AssetRoot());
-    if (!engine::DataFolder::Lock(engine::Paths::PersistentDataPath()) && engine::DataFolder::ReadOnly()) {
-        std::fprintf(stderr, "zibbo: another game is using the data folder %s; this one plays but saves nothing\n",
-                     engine::Paths::PersistentDataPath().c_str());
-        engine::Log::Warning("the data folder " + engine::Paths::PersistentDataPath() +
-                             " is in use by another game: this run reads it and saves nothing");
-        engine::Trace::Emit("data_read_only", {{"path", engine::Paths::PersistentDataPath()}});
-    }
     RecordingHeader header;
     if (p.replay) {
         for (const auto& [name, bytes] : p.replay->header.data)
@@ -229,12 +226,10 @@ int GameRunner::Setup() {
                 return Fail("cannot write the recorded " + name + " into the data folder " + engine::Paths::PersistentDataPath());
     } else if (!o.recordFile.empty()) {
         // What the game is about to read from its data folder.
-        header.data = SnapshotDataFolder(engine::Paths::PersistentDataPath());
+        header.data = SnapshotDataFolder(engine::Paths::PersistentDataPath(), settings.analyticsFile);
         std::error_code ec;
         header.dataDir = std::filesystem::absolute(engine::Paths::PersistentDataPath(), ec).string();
     }
-    engine::PrefStore::Open(engine::Paths::PersistentDataPath());
-    ApplySettings(settings);
 
     const std::uint32_t seed = o.seed ? *o.seed : (o.headless ? 1u : static_cast<std::uint32_t>(std::time(nullptr)));
     engine::Random::Seed(seed);
@@ -255,6 +250,19 @@ int GameRunner::Setup() {
         std::string error;
         if (!p.recorder.Open(o.recordFile, header, error)) return Fail(error);
     }
+
+    // The run's services, in one place; the game is lent them for as long as the App lives.
+    ServiceSetup serviceSetup;
+    serviceSetup.dataDir = engine::Paths::PersistentDataPath();
+    serviceSetup.assetRoot = engine::Paths::AssetRoot();
+    serviceSetup.headless = o.headless;
+    // Seeded from the game's seed without drawing from the shared generator, so a seeded run
+    // shows the same ads and the game's own draws are the same with or without them.
+    std::mt19937 peek = engine::Random::Engine();
+    serviceSetup.adSeed = peek() ^ 0x5eed0adu;
+    p.services = std::make_unique<OwnedServices>(std::move(settings), serviceSetup, std::move(p.choices));
+    const RunServices& run = p.services->View();
+    RunServices::Lend(*p.app, &run);
 
     engine::App& app = *p.app;
     auto kind = !o.headless ? engine::RendererKind::Window
@@ -284,15 +292,10 @@ int GameRunner::Setup() {
     app.AddSystem(engine::UI::Instance());
     p.physics = std::make_unique<engine::PhysicsWorld>();
     app.AddSystem(*p.physics);
-    engine::Dialogs::Init(o.headless);
-    UseGameDialogLook();
     app.AddSystem(engine::Dialogs::AnswerSystem());
-    app.AddSystem(engine::GameServices::Callbacks());
-    app.AddSystem(engine::HttpClient::Pump());
+    app.AddSystem(run.gameServices.Callbacks());
+    app.AddSystem(run.http);
     app.AddSystem(*p.renderer);
-    // A window shows its first frame while the sound card opens (Frame hands it over).
-    if (o.headless) engine::Audio::Init(true);
-    else engine::Audio::InitInBackground();
 
     RegisterScenes(app);
     app.LoadScene("Boot");

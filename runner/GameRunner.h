@@ -1,8 +1,9 @@
 #pragma once
-// The executable's shell: sets up the platform (paths, settings, trace, audio, window or headless
-// rendering, dialogs), builds the engine systems, loads the first scene and runs frames until the
-// game quits or the --frames/--seconds limit is reached.
+// The executable's shell: sets up the platform (paths, settings, trace, window or headless
+// rendering), builds the run's services (OwnedServices) and the engine systems, loads the first
+// scene and runs frames until the game quits or the --frames/--seconds limit is reached.
 #include "runner/Options.h"
+#include "runner/OwnedServices.h"
 
 #include <memory>
 
@@ -13,7 +14,8 @@ class InputScriptPlayer;
 
 class GameRunner {
 public:
-    explicit GameRunner(Options options);
+    // `choices`: clients a test puts in place of the shipped ones.
+    explicit GameRunner(Options options, ServiceChoices choices = {});
     ~GameRunner();
     GameRunner(const GameRunner&) = delete;
     GameRunner& operator=(const GameRunner&) = delete;

@@ -223,7 +223,8 @@ std::optional<std::string> ReadHeader(const json& j, RecordingHeader& h) {
     for (auto& [name, value] : j["data"].items()) {
         // Only names the game itself reads in its data folder: no folders, no hidden or odd names.
         bool own = name == engine::PrefStore::kFileName || name == engine::GameServicesLocal::kFileName;
-        if (!own && ImageCache::FileName(name) != name) return "\"data\" names a file the game does not keep: " + engine::JsonInput::Printable(name, 80);
+        // (A record never holds the analytics log, so the default name serves for the check.)
+        if (!own && ImageCache::FileName(name, GameSettings{}.analyticsFile) != name) return "\"data\" names a file the game does not keep: " + engine::JsonInput::Printable(name, 80);
         std::optional<std::string> bytes = value.is_string() ? engine::Cipher::DecodeBase64(value.get<std::string>()) : std::nullopt;
         if (!bytes) return "\"data\": the bytes of " + name + " are not Base64";
         total += bytes->size();
@@ -326,14 +327,14 @@ std::string CurrentLanguageCode() {
     return "und"; // a code of no language: the game's Unknown
 }
 
-std::map<std::string, std::string> SnapshotDataFolder(const std::string& folder) {
+std::map<std::string, std::string> SnapshotDataFolder(const std::string& folder, const std::string& analyticsFile) {
     std::map<std::string, std::string> files;
     std::size_t total = 0;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
         const std::string name = entry.path().filename().string();
         bool own = name == engine::PrefStore::kFileName || name == engine::GameServicesLocal::kFileName;
-        if (!own && ImageCache::FileName(name) != name) continue;
+        if (!own && ImageCache::FileName(name, analyticsFile) != name) continue;
         std::error_code e2;
         if (!entry.is_regular_file(e2) || entry.is_symlink(e2)) continue;
         auto bytes = engine::Files::ReadAll(entry.path(), kMaxSnapshotFileBytes);

@@ -78,8 +78,9 @@ std::string SettingsDigest(const GameSettings& settings);
 // The language code (as --lang takes it) naming the language the game uses now.
 std::string CurrentLanguageCode();
 // The saved files of `folder` that the game reads at start (preferences, leaderboard, cached
-// pictures), within the snapshot caps; files beyond them are left out with a warning.
-std::map<std::string, std::string> SnapshotDataFolder(const std::string& folder);
+// pictures; `analyticsFile` of the settings is never one), within the snapshot caps; files beyond
+// them are left out with a warning.
+std::map<std::string, std::string> SnapshotDataFolder(const std::string& folder, const std::string& analyticsFile);
 
 // Streams a recording to its file: the header at once, then each frame's line and events, flushed
 // every frame, so a killed run leaves a readable prefix.

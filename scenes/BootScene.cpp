@@ -3,6 +3,7 @@
 #include "core/BgmPlayer.h"
 #include "core/FadeInOut.h"
 #include "core/GameManager.h"
+#include "core/RunServices.h"
 #include "core/SoundPlayer.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioSource.h"
@@ -47,8 +48,9 @@ void BuildBootScene(engine::Scene& scene) {
     cameraObj.GetTransform().SetPosition({3.2f, 5.68f, -10});
     cameraObj.AddComponent<engine::Camera>().SetBackgroundColor({0.11f, 0.07f, 0.16f, 1});
 
+    const RunServices& run = RunServices::Of(engine::App::Current(), "the boot scene");
     auto& managerObj = GameObject::Create(scene, "GameManager");
-    auto& manager = managerObj.AddComponent<GameManager>();
+    auto& manager = managerObj.AddComponent<GameManager>(run.prefs, run.settings);
 
     auto& fadeObj = GameObject::Create("FadeInOut", &managerObj.GetTransform());
     fadeObj.GetTransform().SetPosition({3.2f, 5.68f, 0});

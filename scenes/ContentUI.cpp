@@ -5,6 +5,7 @@
 #include "scenes/ContentUI.h"
 
 #include "core/GameNames.h"
+#include "core/RunServices.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/SpriteLibrary.h"
 #include "engine/ui/Button.h"
@@ -84,9 +85,9 @@ OurGameItem& MakeRow(Transform& content, OurGamesUI& list) {
 
 } // namespace
 
-OurGamesUI& BuildOurGamesUI(Transform& canvas) {
+OurGamesUI& BuildOurGamesUI(Transform& canvas, const RunServices& run) {
     auto& root = Widgets::Fill(canvas, "OurGamesUI");
-    auto& ui = root.GetGameObject().AddComponent<OurGamesUI>();
+    auto& ui = root.GetGameObject().AddComponent<OurGamesUI>(run.config, run.http);
     root.GetGameObject().AddComponent<engine::UIPanel>("ourgames");
     Backdrop(root.GetTransform(), 0.6f);
 
@@ -123,9 +124,9 @@ OurGamesUI& BuildOurGamesUI(Transform& canvas) {
     return ui;
 }
 
-GameBannerPopup& BuildGameBannerPopup(Transform& canvas) {
+GameBannerPopup& BuildGameBannerPopup(Transform& canvas, const RunServices& run) {
     auto& root = Widgets::Fill(canvas, "GameBannerPopup");
-    auto& popup = root.GetGameObject().AddComponent<GameBannerPopup>();
+    auto& popup = root.GetGameObject().AddComponent<GameBannerPopup>(run.config, run.http);
     root.GetGameObject().AddComponent<engine::UIPanel>("banner");
     popup.m_backdrop = &Backdrop(root.GetTransform(), 0.75f);
     popup.m_backdrop->SetActive(false);

@@ -7,6 +7,8 @@ class Transform;
 }
 class GameBannerPopup;
 class OurGamesUI;
+struct RunServices;
 
-OurGamesUI& BuildOurGamesUI(engine::Transform& canvas);
-GameBannerPopup& BuildGameBannerPopup(engine::Transform& canvas);
+// Both fetch from the run's content addresses with its web client (`run`).
+OurGamesUI& BuildOurGamesUI(engine::Transform& canvas, const RunServices& run);
+GameBannerPopup& BuildGameBannerPopup(engine::Transform& canvas, const RunServices& run);

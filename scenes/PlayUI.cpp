@@ -4,6 +4,7 @@
 // title and the score from the top, the home buttons from the bottom, popups from the centre),
 // so wider (852 x 1136) and taller (640 x 1315) screens keep the same look.
 #include "core/GameNames.h"
+#include "core/RunServices.h"
 #include "core/SoundBtn.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/SpriteLibrary.h"
@@ -245,7 +246,7 @@ void BuildLoadingUI(GameObject& loading) {
 
 } // namespace
 
-void BuildPlayUI(engine::Scene& scene, PlaySceneRefs& refs) {
+void BuildPlayUI(engine::Scene& scene, PlaySceneRefs& refs, const RunServices& run) {
     auto& canvasObj = GameObject::Create(scene, "PlayCanvas");
     canvasObj.AddComponent<engine::Canvas>();
     canvasObj.AddComponent<engine::RectTransform>().Stretch();
@@ -257,15 +258,13 @@ void BuildPlayUI(engine::Scene& scene, PlaySceneRefs& refs) {
     refs.m_pauseUI = BuildPausePanel(canvas);
     BuildLeaderboardPanel(canvas);
     // Our other games and the share screen open over whichever panel asked for them.
-    auto& ourGames = BuildOurGamesUI(canvas);
-    auto& share = BuildSharePanel(canvas);
+    auto& ourGames = BuildOurGamesUI(canvas, run);
+    auto& share = BuildSharePanel(canvas, run.settings);
     refs.m_homePanel->m_ourGameUI = &ourGames;
     refs.m_gameOverUI->m_ourGameUI = &ourGames;
     refs.m_gameOverUI->m_shareUI = &share;
     refs.m_loadingUIObj = &GameObject::Create("LoadingUI", &canvas);
     refs.m_loadingUIObj->SetActive(false);
     BuildLoadingUI(*refs.m_loadingUIObj);
-    refs.m_gameBannerPopup = &BuildGameBannerPopup(canvas);
-
-    LeaderboardPanel::InstallScreen();
+    refs.m_gameBannerPopup = &BuildGameBannerPopup(canvas, run);
 }

@@ -35,10 +35,10 @@ engine::AnimationCurve BarSlide() {
 
 } // namespace
 
-ShareUI& BuildSharePanel(engine::Transform& canvas) {
+ShareUI& BuildSharePanel(engine::Transform& canvas, const GameSettings& settings) {
     auto& root = Widgets::Fill(canvas, "ShareUI");
     root.GetGameObject().AddComponent<engine::UIPanel>("share");
-    auto& panel = root.GetGameObject().AddComponent<ShareUI>();
+    auto& panel = root.GetGameObject().AddComponent<ShareUI>(settings);
     auto& dim = Widgets::Fill(root.GetTransform(), "Dim");
     dim.GetGameObject()
         .AddComponent<engine::Image>(engine::SpriteLibrary::Get("ui_dim"))

@@ -4,5 +4,7 @@ namespace engine {
 class Transform;
 }
 class ShareUI;
+struct GameSettings;
 
-ShareUI& BuildSharePanel(engine::Transform& canvas);
+// Posts carry the share address of `settings`, and SAVE writes into its gallery folder.
+ShareUI& BuildSharePanel(engine::Transform& canvas, const GameSettings& settings);

@@ -34,14 +34,15 @@ bool GameBannerPopup::IsWindowOpen() const {
 void GameBannerPopup::ShowGameBannerPopup() {
     if (GameManager::Instance().IsGameBannerPopup()) return;
     m_fetch = NetManager::Instance().Get(
-        Config::GAME_BANNER_ADDRESS, [this](engine::HttpRequest& request) { OnSuccess(request); },
+        m_config.GAME_BANNER_ADDRESS, [this](engine::HttpRequest& request) { OnSuccess(request); },
         [](const std::string&) {}, false);
 }
 
-std::vector<const GameBannerJson*> GameBannerPopup::Eligible(const GameBannerJsonArray& document) {
+std::vector<const GameBannerJson*> GameBannerPopup::Eligible(const GameBannerJsonArray& document,
+                                                             const std::string& ownId) {
     std::vector<const GameBannerJson*> out;
     for (const GameBannerJson& entry : document.games) // every entry, the last one included
-        if (entry.aosBundleID != Config::APPLICATION_ID && entry.isActive) out.push_back(&entry);
+        if (entry.aosBundleID != ownId && entry.isActive) out.push_back(&entry);
     return out;
 }
 
@@ -60,7 +61,7 @@ void GameBannerPopup::OnSuccess(engine::HttpRequest& request) {
 }
 
 engine::Task GameBannerPopup::CSetGameBanner() {
-    const std::vector<const GameBannerJson*> bannerList = Eligible(m_gameBannerJsonArray);
+    const std::vector<const GameBannerJson*> bannerList = Eligible(m_gameBannerJsonArray, m_config.APPLICATION_ID);
     if (bannerList.empty()) {
         GetGameObject().SetActive(false);
         co_return;
@@ -74,13 +75,13 @@ engine::Task GameBannerPopup::CSetGameBanner() {
         co_return;
     }
 
-    const std::string url = ImageCache::Resolve(Config::SERVER_ADDRESS, picked.imagePath);
+    const std::string url = ImageCache::Resolve(m_config.SERVER_ADDRESS, picked.imagePath);
     if (url.empty()) {
         GetGameObject().SetActive(false);
         co_return;
     }
-    const ImageCache::Lookup lookup = ImageCache::Find(picked.imagePath, url);
-    std::shared_ptr<engine::HttpRequest> www = engine::HttpClient::Current().Get(lookup.url);
+    const ImageCache::Lookup lookup = ImageCache::Find(picked.imagePath, url, m_config.ANALYTICS_FILE);
+    std::shared_ptr<engine::HttpRequest> www = m_http.Get(lookup.url);
     while (!www->IsDone()) co_await engine::NextFrame{};
     const bool home = m_isAtHome();
     if (home && !www->Error() && www->Picture()) {

@@ -23,20 +23,25 @@
 
 namespace engine {
 class GameObject;
+class HttpClient;
 class HttpRequest;
 class Image;
 } // namespace engine
+class Config;
 class PopupCurve;
 
 class GameBannerPopup : public engine::Component {
 public:
+    // The banner's addresses come from `config`, its picture through `http`; both outlive the popup.
+    GameBannerPopup(const Config& config, engine::HttpClient& http) : m_config(config), m_http(http) {}
+
     void ShowGameBannerPopup();
     // Every press clicks first; "CLOSE" closes the window, "LANDING" opens the landing page.
     void OnTouchButton(const std::string& name);
     // The window is shown and not sliding away.
     bool IsWindowOpen() const;
-    // The entries that may be picked, in document order.
-    static std::vector<const GameBannerJson*> Eligible(const GameBannerJsonArray& document);
+    // The entries that may be picked, in document order: switched on, not the game `ownId`.
+    static std::vector<const GameBannerJson*> Eligible(const GameBannerJsonArray& document, const std::string& ownId);
 
     PopupCurve* m_popupCurve = nullptr;        // set in the scene: the window's motion
     engine::Image* m_gameBannerImage = nullptr; // set in the scene
@@ -57,6 +62,8 @@ private:
     void OnSuccess(engine::HttpRequest& request);
     engine::Task CSetGameBanner();
 
+    const Config& m_config;
+    engine::HttpClient& m_http;
     engine::CoroutineHandle m_fetch{}; // the document request of the latest HOME
     PanelTrace m_trace{"banner"};
 };

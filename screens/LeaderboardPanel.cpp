@@ -3,7 +3,7 @@
 #include "core/GameNames.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/sdk/GameServicesLocal.h"
+#include "engine/sdk/GameServices.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -18,13 +18,11 @@ LeaderboardPanel* LeaderboardPanel::Current() {
     return s_current;
 }
 
-void LeaderboardPanel::InstallScreen() {
-    engine::GameServicesLocal::SetLeaderboardScreen([](const std::vector<engine::Score>& scores) {
-        if (LeaderboardPanel* panel = Current())
-            panel->ShowLeaderboard(scores);
-        else
-            engine::Log::Info("the leaderboard can only be shown in the play scene");
-    });
+void LeaderboardPanel::ShowInCurrent(const std::vector<engine::Score>& scores) {
+    if (LeaderboardPanel* panel = Current())
+        panel->ShowLeaderboard(scores);
+    else
+        engine::Log::Info("the leaderboard can only be shown in the play scene");
 }
 
 std::string LeaderboardPanel::FormatDate(const std::string& isoUtc) {

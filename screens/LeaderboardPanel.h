@@ -1,7 +1,7 @@
 #pragma once
 // Our stand-in for the game service's leaderboard screen: a popup listing the player's best
 // scores, best first, with the day and time each was made (local time), and a CLOSE button.
-// The local game service opens it through its leaderboard screen hook (InstallScreen). Starts
+// The local game service opens it through its leaderboard screen (ShowInCurrent). Starts
 // hidden; the window opens and closes with its PopupCurve, whose closing also switches this
 // panel off. Traces the panel "leaderboard" and its "button" presses.
 #include "screens/Panel.h"
@@ -27,8 +27,9 @@ public:
 
     // The panel of the loaded play scene, or null.
     static LeaderboardPanel* Current();
-    // Makes the local game service's leaderboard screen open Current() (logged when none).
-    static void InstallScreen();
+    // The local game service's leaderboard screen (the runner hands it over): opens Current()
+    // with `scores`, logged when no play scene is loaded.
+    static void ShowInCurrent(const std::vector<engine::Score>& scores);
     // "2024-05-01T12:34:56Z" -> "2024-05-01 14:34" in local time; "" when it does not parse.
     static std::string FormatDate(const std::string& isoUtc);
 

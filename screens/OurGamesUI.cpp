@@ -40,7 +40,7 @@ void OurGamesUI::ShowOurGamesUI() {
     LayoutRows();
     if (auto* net = engine::GameObject::FindObjectOfType<NetManager>()) net->Cancel(m_fetch);
     m_fetch = NetManager::Instance().Get(
-        Config::OURGAME_ADDRESS, [this](engine::HttpRequest& request) { OnSuccess(request); },
+        m_config.OURGAME_ADDRESS, [this](engine::HttpRequest& request) { OnSuccess(request); },
         [this](const std::string&) { OnError(); }, true,
         // The runner has shown its alert: nothing will fill the list, so it must not stay up.
         [this] { GetGameObject().SetActive(false); });
@@ -69,7 +69,7 @@ engine::Task OurGamesUI::CAddItems() {
     // Every entry, the last one included, up to kMaxListed rows.
     int listed = 0;
     for (const OurgameJson& entry : m_ourgameJsonArray.games) {
-        if (entry.aosBundleID == Config::APPLICATION_ID) continue;
+        if (entry.aosBundleID == m_config.APPLICATION_ID) continue;
         if (listed++ == kMaxListed) {
             engine::Log::Info("the catalogue lists its first " + std::to_string(kMaxListed) + " games only");
             break;
@@ -80,10 +80,10 @@ engine::Task OurGamesUI::CAddItems() {
         LayoutRows();
         if (entry.imagePath.empty()) continue;
 
-        const std::string url = ImageCache::Resolve(Config::SERVER_ADDRESS, entry.imagePath);
+        const std::string url = ImageCache::Resolve(m_config.SERVER_ADDRESS, entry.imagePath);
         if (url.empty()) continue;
-        const ImageCache::Lookup lookup = ImageCache::Find(url, url);
-        std::shared_ptr<engine::HttpRequest> www = engine::HttpClient::Current().Get(lookup.url);
+        const ImageCache::Lookup lookup = ImageCache::Find(url, url, m_config.ANALYTICS_FILE);
+        std::shared_ptr<engine::HttpRequest> www = m_http.Get(lookup.url);
         while (!www->IsDone()) co_await engine::NextFrame{};
         if (!www->Error() && www->Picture()) {
             if (!lookup.isFile && lookup.file) ImageCache::Store(*www->Picture(), *lookup.file, www->PictureHold());

@@ -23,17 +23,22 @@
 
 namespace engine {
 class GameObject;
+class HttpClient;
 class HttpRequest;
 class Text;
 class Transform;
 } // namespace engine
+class Config;
 class OurGameItem;
 class PopupCurve;
 class ScrollView;
 
 class OurGamesUI : public Panel {
 public:
-    OurGamesUI() : Panel("ourgames", Initially::Hidden) {}
+    // The catalogue's addresses come from `config`, the pictures through `http`; both outlive the
+    // panel.
+    OurGamesUI(const Config& config, engine::HttpClient& http)
+        : Panel("ourgames", Initially::Hidden), m_config(config), m_http(http) {}
 
     static constexpr float kRowHeight = 207; // canvas units from one row to the next
     static constexpr int kVisibleRows = 4;
@@ -69,6 +74,8 @@ private:
     void LayoutRows();
     void FollowDrag();
 
+    const Config& m_config;
+    engine::HttpClient& m_http;
     engine::CoroutineHandle m_fetch{}; // the document request of the latest opening
     int m_firstRow = 0;
     bool m_scrolled = false;

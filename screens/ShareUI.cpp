@@ -3,6 +3,7 @@
 #include "core/AlertManager.h"
 #include "core/Config.h"
 #include "core/GameManager.h"
+#include "core/GameSettings.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
@@ -123,6 +124,9 @@ void ShareUI::Update() {
     if (t > 1) m_isMove = false;
 }
 
+ShareUI::ShareUI(const GameSettings& settings)
+    : SHARE_URL(settings.shareUrl), m_galleryDir(settings.galleryDir) {}
+
 void ShareUI::OnTouchButton(const std::string& name) {
     engine::Trace::Emit("button", {{"panel", "share"}, {"name", name}});
     GameManager::Instance().PlaySound(Sound::BTN_COMMON, false);
@@ -158,7 +162,7 @@ std::string ShareUI::GalleryFileName(const std::tm& local) {
 
 void ShareUI::SaveImage() {
     if (!m_saveTexture) return;
-    std::string folder = engine::Gallery::PicturesFolder() + "/" + ALBUM;
+    std::string folder = engine::Gallery::PicturesFolder(m_galleryDir) + "/" + ALBUM;
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);

@@ -24,14 +24,18 @@ class Image;
 class RectTransform;
 } // namespace engine
 class PopupCurve;
+struct GameSettings;
 
 class ShareUI : public engine::Component {
 public:
+    // The share address and the gallery folder come from `settings`.
+    explicit ShareUI(const GameSettings& settings);
+
     static constexpr float MOVE_TIME = 0.3f;
     static constexpr const char* ALBUM = "ZibboStack";
     static constexpr const char* SAVED_MESSAGE = "SAVED!";
     // Setting "share_url": the address every post carries (scheme and host only).
-    static inline std::string SHARE_URL = "https://zibbostack.example.com";
+    const std::string SHARE_URL;
 
     // `isResult`: opened from the result screen (only then are analytics sent and the message
     // made); `scoreText`: the score as the result screen shows it.
@@ -65,6 +69,7 @@ private:
     static engine::SurfacePtr LoadScreenShot();
     void Close();
 
+    const std::string m_galleryDir; // the setting "gallery_dir"; empty = the platform's pictures folder
     engine::Vector2 m_InitBtnPos{};
     bool m_isMove = false;
     float m_timer = 0;

@@ -1,22 +1,25 @@
 #include "services/AdNetworkManager.h"
 
 #include "core/AlertManager.h"
-#include "core/Config.h"
 #include "core/GameManager.h"
+#include "core/GameSettings.h"
+#include "core/RunServices.h"
+#include "engine/core/App.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Random.h"
 #include "engine/core/Trace.h"
-#include "engine/sdk/AdNetworkHouse.h"
-
-#include <random>
 
 using engine::AdEvent;
 
+AdNetworkManager::AdNetworkManager(const GameSettings& settings, engine::AdNetwork& network)
+    : APP_ID(settings.adAppId), INTERSTITIAL_ID(settings.interstitialAdId),
+      REWARDED_ID(settings.rewardedAdId), m_network(network) {}
+
 AdNetworkManager& AdNetworkManager::Instance() {
     if (auto* live = engine::GameObject::FindObjectOfType<AdNetworkManager>()) return *live;
+    const RunServices& run = RunServices::Of(engine::App::Current(), "AdNetworkManager");
     auto& object = engine::GameObject::Create("AdNetworkManager");
     engine::GameObject::DontDestroyOnLoad(object);
-    return object.AddComponent<AdNetworkManager>();
+    return object.AddComponent<AdNetworkManager>(run.settings, run.ads);
 }
 
 const char* AdNetworkManager::ToString(AdType type) {
@@ -35,23 +38,8 @@ void AdNetworkManager::TraceAd(const char* action, AdType type) {
     engine::Trace::Emit("ad", {{"action", action}, {"type", ToString(type)}});
 }
 
-engine::HouseAdOptions AdNetworkManager::HouseOptions() {
-    engine::HouseAdOptions options;
-    options.documentUrl = Config::GAME_BANNER_ADDRESS;
-    options.ownBundleId = APPLICATION_ID;
-    // Seeded from the game's seed without drawing from the shared generator, so a seeded run
-    // shows the same ads and the game's own draws are the same with or without them.
-    std::mt19937 peek = engine::Random::Engine();
-    options.seed = peek() ^ 0x5eed0adu;
-    options.closePlateSprite = "ui_btn_round";
-    options.closeIconSprite = "ui_icon_close";
-    return options;
-}
-
 void AdNetworkManager::Initialize() {
-    engine::AdNetwork::InstallDefault(std::make_unique<engine::AdNetworkHouse>(HouseOptions()));
-    engine::VideoAdNetwork::InstallDefault(std::make_unique<engine::VideoAdNetworkHouse>(HouseOptions()));
-    engine::AdNetwork::Current().Initialize(APP_ID);
+    m_network.Initialize(APP_ID);
 }
 
 void AdNetworkManager::OnDestroy() {
@@ -75,8 +63,7 @@ void AdNetworkManager::RequestAd(AdType type) {
 }
 
 void AdNetworkManager::InitBanner() {
-    m_bannerView =
-        engine::AdNetwork::Current().CreateBanner(BANNER_ID, [this](AdEvent e) { HandleBanner(e); });
+    m_bannerView = m_network.CreateBanner(BANNER_ID, [this](AdEvent e) { HandleBanner(e); });
 }
 
 void AdNetworkManager::RequestBanner() {
@@ -87,8 +74,8 @@ void AdNetworkManager::RequestBanner() {
 
 void AdNetworkManager::InitInsterstitial() {
     if (m_interstitial) m_interstitial->Destroy();
-    m_interstitial = engine::AdNetwork::Current().CreateInterstitial(
-        INTERSTITIAL_ID, [this](AdEvent e) { HandleInterstitial(e); });
+    m_interstitial =
+        m_network.CreateInterstitial(INTERSTITIAL_ID, [this](AdEvent e) { HandleInterstitial(e); });
 }
 
 void AdNetworkManager::RequestInterstitial() {
@@ -99,8 +86,8 @@ void AdNetworkManager::RequestInterstitial() {
 
 void AdNetworkManager::InitRewardBasedVideo() {
     if (m_rewardBasedVideo) return;
-    m_rewardBasedVideo = engine::AdNetwork::Current().CreateRewardedVideo(
-        REWARDED_ID, [this](AdEvent e) { HandleRewardBasedVideo(e); });
+    m_rewardBasedVideo =
+        m_network.CreateRewardedVideo(REWARDED_ID, [this](AdEvent e) { HandleRewardBasedVideo(e); });
 }
 
 void AdNetworkManager::RequestRewardBasedVideo() {

@@ -1,5 +1,5 @@
 #pragma once
-// The main ad network as the game uses it (through engine::AdNetwork): one interstitial kept
+// The main ad network as the game uses it (the run's engine::AdNetwork): one interstitial kept
 // loading from every HOME, shown after every second round; banner and rewarded-video operations
 // ready for screens that would offer them. A singleton component on its own object
 // "AdNetworkManager", which survives scene loads. Main thread only.
@@ -9,33 +9,34 @@
 #include "core/GameEnums.h"
 #include "engine/core/Component.h"
 #include "engine/sdk/AdNetwork.h"
-#include "engine/sdk/AdNetworkHouse.h"
 
 #include <functional>
 #include <memory>
 #include <string>
+
+struct GameSettings;
 
 class AdNetworkManager : public engine::Component {
 public:
     enum class AdType { BANNER = 0, INTERSTITIAL = 1, REWARD_BASED_VIDEO = 2 };
     static const char* ToString(AdType type);
 
+    // The accounts come from `settings`; `network` outlives the manager.
+    AdNetworkManager(const GameSettings& settings, engine::AdNetwork& network);
+
     // Settings "ad_app_id", "interstitial_ad_id", "rewarded_ad_id".
-    static inline std::string APP_ID = "ca-app-pub-0000000000000000~0000000000";
-    static inline std::string INTERSTITIAL_ID = "ca-app-pub-0000000000000000/0000000001";
-    static inline std::string REWARDED_ID = "ca-app-pub-0000000000000000/0000000002";
+    const std::string APP_ID;
+    const std::string INTERSTITIAL_ID;
+    const std::string REWARDED_ID;
     static constexpr const char* BANNER_ID = "test banner id";
-    // Setting "application_id": this game, never advertised to itself.
-    static inline std::string APPLICATION_ID = "com.pemblequist.zibbostack";
     static constexpr float INTERSTITIAL_CALLBACK_DELAY = 0.1f; // seconds of scaled time after the close
 
+    // The live manager; creates the object "AdNetworkManager" with one of the run's main network
+    // when none exists.
     static AdNetworkManager& Instance();
 
-    // Installs the house networks (unless a test installed its own) and starts the main one.
+    // Starts the network for this application.
     void Initialize();
-    // What the house networks are made with: the promotion document, this game's identifier,
-    // a seed, the game's close-button art.
-    static engine::HouseAdOptions HouseOptions();
     void RequestAd(AdType type);
     void RequestBanner();
     void RequestRewardBasedVideo();
@@ -69,6 +70,7 @@ private:
     void HandleRewardBasedVideoClosed();
     static void TraceAd(const char* action, AdType type);
 
+    engine::AdNetwork& m_network;
     std::unique_ptr<engine::Ad> m_bannerView;
     std::unique_ptr<engine::Ad> m_interstitial;
     std::unique_ptr<engine::Ad> m_rewardBasedVideo;

@@ -1,5 +1,5 @@
 #pragma once
-// Reports the player's button presses to the installed analytics SDK (engine::Analytics). The
+// Reports the player's button presses to the run's analytics SDK (engine::Analytics). The
 // game manager's INIT step calls InitializeAnalytics; screens call SendAnalytics after the
 // button's action. Every event the game sends (the value is always "button_click"):
 //   "home"           "home_bt_ourgames"        home panel OURGAMES
@@ -19,6 +19,11 @@
 
 class AnalyticsManager : public engine::Component {
 public:
+    // Events go to `sdk`, which outlives the manager.
+    explicit AnalyticsManager(engine::Analytics& sdk) : m_sdk(sdk) {}
+
+    // The live manager; creates the object "AnalyticsManager" with one of the run's SDK when
+    // none exists.
     static AnalyticsManager& Instance();
 
     // Starts the SDK's dependency check; when it reports Available, collection is switched on
@@ -41,6 +46,7 @@ protected:
     void Awake() override;
 
 private:
+    engine::Analytics& m_sdk;
     // Written by the check's thread, read on the main thread; shared with the check so it may
     // complete after this component is gone.
     std::shared_ptr<std::atomic<engine::DependencyStatus>> dependencyStatus =

@@ -4,7 +4,6 @@
 #include "engine/core/Log.h"
 #include "engine/net/HttpRequest.h"
 #include "engine/net/Url.h"
-#include "engine/sdk/Analytics.h"
 #include "engine/platform/Paths.h"
 #include "engine/render/Png.h"
 #include "engine/render/SurfacePtr.h"
@@ -47,10 +46,10 @@ bool EndsWith(std::string_view text, std::string_view end) {
     return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
 }
 
-bool IsGameFile(const std::string& name) {
+bool IsGameFile(const std::string& name, const std::string& analyticsFile) {
     const std::string lower = Lower(name);
     std::vector<std::string_view> files(kGameFiles.begin(), kGameFiles.end());
-    const std::string analytics = fs::path(engine::Analytics::DefaultFile()).filename().string();
+    const std::string analytics = fs::path(analyticsFile).filename().string();
     if (!analytics.empty()) files.push_back(analytics);
     for (std::string_view own : files) {
         const std::string ownLower = Lower(own);
@@ -79,7 +78,7 @@ void WritePng(SurfacePtr picture, const fs::path& file) {
 
 } // namespace
 
-std::optional<std::string> ImageCache::FileName(const std::string& imagePath) {
+std::optional<std::string> ImageCache::FileName(const std::string& imagePath, const std::string& analyticsFile) {
     const std::size_t slash = imagePath.rfind('/');
     std::string name = slash == std::string::npos ? imagePath : imagePath.substr(slash + 1);
     if (name.empty() || name.front() == '.') return std::nullopt; // also "." and ".."
@@ -89,13 +88,14 @@ std::optional<std::string> ImageCache::FileName(const std::string& imagePath) {
     if (std::none_of(kPictureExtensions.begin(), kPictureExtensions.end(),
                      [&](std::string_view ext) { return EndsWith(lower, ext); }))
         return std::nullopt;
-    if (IsGameFile(name)) return std::nullopt;
+    if (IsGameFile(name, analyticsFile)) return std::nullopt;
     return name;
 }
 
-ImageCache::Lookup ImageCache::Find(const std::string& imagePath, const std::string& downloadUrl) {
+ImageCache::Lookup ImageCache::Find(const std::string& imagePath, const std::string& downloadUrl,
+                                    const std::string& analyticsFile) {
     Lookup lookup{downloadUrl, false, std::nullopt};
-    const auto name = FileName(imagePath);
+    const auto name = FileName(imagePath, analyticsFile);
     if (!name) {
         engine::Log::Info("not caching the picture " + imagePath + ": its file name is not a safe one");
         return lookup;

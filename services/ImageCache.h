@@ -7,9 +7,10 @@
 // The file name comes from the server, so it is checked before it names anything: a name that is
 // empty, "." or "..", starts with ".", holds "/", "\", ":" or a control character, does not end in
 // a picture extension (.png .jpg .jpeg), or names one of the game's own files (screenShot.png,
-// prefs.json, leaderboard.json, the analytics file, and their side files) is never cached or read
-// from the cache: the picture is downloaded and shown every time. A link under a cache name is
-// never read through (the picture is downloaded and stored over the link).
+// prefs.json, leaderboard.json, the analytics file `analyticsFile` of the settings, and their side
+// files) is never cached or read from the cache: the picture is downloaded and shown every time.
+// A link under a cache name is never read through (the picture is downloaded and stored over the
+// link).
 //
 // Stores are encoded as PNG and written off the main thread, the one durable way
 // (Files::WriteAtomic). While the data folder is read-only (another game holds it) nothing is
@@ -38,9 +39,11 @@ public:
     };
 
     // The cache file name of `imagePath` (text after its last "/"), or no value when refused.
-    static std::optional<std::string> FileName(const std::string& imagePath);
+    static std::optional<std::string> FileName(const std::string& imagePath,
+                                               const std::string& analyticsFile);
     // Looks `imagePath` up in the persistent data folder; `downloadUrl` is used when not cached.
-    static Lookup Find(const std::string& imagePath, const std::string& downloadUrl);
+    static Lookup Find(const std::string& imagePath, const std::string& downloadUrl,
+                       const std::string& analyticsFile);
     // Encodes a copy of `picture` as PNG and writes it to `file` in the background; the copy keeps
     // `hold` (the picture's share of the PictureBudget) until it is written.
     static void Store(const SDL_Surface& picture, const std::filesystem::path& file,

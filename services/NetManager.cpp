@@ -2,6 +2,8 @@
 
 #include "core/AlertManager.h"
 #include "core/GameManager.h"
+#include "core/RunServices.h"
+#include "engine/core/App.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
@@ -9,8 +11,9 @@
 NetManager& NetManager::Instance() {
     if (auto* live = engine::GameObject::FindObjectOfType<NetManager>()) return *live;
     engine::Log::Info("NetManager Singleton Error!!!");
+    const RunServices& run = RunServices::Of(engine::App::Current(), "NetManager");
     auto& object = engine::GameObject::Create("NetManager");
-    return object.AddComponent<NetManager>();
+    return object.AddComponent<NetManager>(run.http);
 }
 
 void NetManager::Awake() {
@@ -20,7 +23,7 @@ void NetManager::Awake() {
 engine::CoroutineHandle NetManager::Get(const std::string& url, Callback callbackFunc,
                                         ErrorCallback errorFunc, bool isLoadingUI,
                                         TimeoutCallback timeoutFunc) {
-    auto www = engine::HttpClient::Current().Get(url);
+    auto www = m_http.Get(url);
     return StartCoroutine(WaitForRequest(std::move(www), std::move(callbackFunc), std::move(errorFunc),
                                          isLoadingUI, std::move(timeoutFunc)));
 }
@@ -28,7 +31,7 @@ engine::CoroutineHandle NetManager::Get(const std::string& url, Callback callbac
 engine::CoroutineHandle NetManager::Post(const std::string& url, const engine::HttpForm& post,
                                          Callback callbackFunc, ErrorCallback errorFunc, bool isLoadingUI,
                                          TimeoutCallback timeoutFunc) {
-    auto www = engine::HttpClient::Current().Post(url, post);
+    auto www = m_http.Post(url, post);
     return StartCoroutine(WaitForRequest(std::move(www), std::move(callbackFunc), std::move(errorFunc),
                                          isLoadingUI, std::move(timeoutFunc)));
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The one place where the game fetches a web document (the promotion catalogue's and the game
 // banner's JSON). A caller hands over a URL and callbacks; the runner starts the request on the
-// installed engine::HttpClient, looks at it once a second of scaled game time (so the pause
+// run's engine::HttpClient, looks at it once a second of scaled game time (so the pause
 // screen freezes it) and gives up at the tenth second:
 //
 //   looks at 0, 1, ... 9 s after the start; at 10 s the time-out fires without a last look, so a
@@ -37,7 +37,11 @@ public:
     using TimeoutCallback = std::function<void()>;
     using BusyListener = std::function<void(bool busy)>;
 
-    // The live runner; the first call makes the object "NetManager" (kept across scene loads).
+    // Requests go to `http`, which outlives the runner.
+    explicit NetManager(engine::HttpClient& http) : m_http(http) {}
+
+    // The live runner; the first call makes the object "NetManager" (kept across scene loads)
+    // with the run's web client.
     static NetManager& Instance();
 
     // Both return at once; the request's sequence runs on the runner. The handle names it for
@@ -70,6 +74,7 @@ private:
     void ShowCommError();
     void ReportBusy(bool busy);
 
+    engine::HttpClient& m_http;
     int m_waiting = 0;
     BusyListener m_onBusy;
 };

@@ -1,6 +1,6 @@
 #pragma once
-// Hands a post to the maker's share plugin (engine::SharePlugin). A singleton component on its
-// own object "ShareManager", which survives scene loads.
+// Hands a post to the maker's share plugin (the run's engine::SharePlugin). A singleton component
+// on its own object "ShareManager", which survives scene loads.
 //
 // Trace: "share" {type: FACEBOOK | TWITTER | CHATTO, message, url, image: the path handed to the
 // plugin} for every post.
@@ -8,13 +8,23 @@
 
 #include <string>
 
+namespace engine {
+class SharePlugin;
+}
+struct GameSettings;
+
 class ShareManager : public engine::Component {
 public:
     enum class SocialType { FACEBOOK = 0, TWITTER = 1, CHATTO = 2 };
 
-    // Setting "facebook_app_id": the Facebook application every post goes through (16 digits).
-    static inline std::string FACEBOOK_ID = "1000000000000000";
+    // The account comes from `settings`; `plugin` outlives the manager.
+    ShareManager(const GameSettings& settings, engine::SharePlugin& plugin);
 
+    // Setting "facebook_app_id": the Facebook application every post goes through (16 digits).
+    const std::string FACEBOOK_ID;
+
+    // The live manager; creates the object "ShareManager" with one of the run's plugin when none
+    // exists.
     static ShareManager& Instance();
 
     // Posts through the plugin with the picture `imageName` of the persistent data folder (an
@@ -26,4 +36,7 @@ public:
     // The note the plugin shows once a CHATTO post is on the clipboard, by the game's language
     // index (LanguageText::GetLanguage); English for any other.
     static const char* CopiedNote(int language);
+
+private:
+    engine::SharePlugin& m_plugin;
 };

@@ -1,6 +1,8 @@
 #include "services/SocialManager.h"
 
 #include "core/Config.h"
+#include "core/RunServices.h"
+#include "engine/core/App.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Trace.h"
 #include "engine/sdk/GameServices.h"
@@ -17,12 +19,6 @@
 
 namespace {
 
-engine::GameServices& Client() {
-    return engine::GameServices::Current();
-}
-bool SignedIn() {
-    return Client().IsAuthenticated();
-}
 void Ignore(bool) {}
 
 void LeaderboardEvent(nlohmann::json fields) {
@@ -68,14 +64,20 @@ void Increment(std::string& digits) {
 
 } // namespace
 
-SocialManager::SocialManager() : m_self(std::make_shared<SocialManager*>(this)) {}
+SocialManager::SocialManager(engine::GameServices& client, const Config& config)
+    : m_client(client), m_config(config), m_self(std::make_shared<SocialManager*>(this)) {}
 
 SocialManager& SocialManager::Instance() {
     if (auto* live = engine::GameObject::FindObjectOfType<SocialManager>()) return *live;
+    const RunServices& run = RunServices::Of(engine::App::Current(), "SocialManager");
     auto& object = engine::GameObject::Create("SocialManager");
-    auto& manager = object.AddComponent<SocialManager>();
+    auto& manager = object.AddComponent<SocialManager>(run.gameServices, run.config);
     engine::GameObject::DontDestroyOnLoad(object);
     return manager;
+}
+
+bool SocialManager::SignedIn() const {
+    return m_client.IsAuthenticated();
 }
 
 void SocialManager::OnDestroy() {
@@ -83,13 +85,13 @@ void SocialManager::OnDestroy() {
 }
 
 void SocialManager::Init() {
-    Client().SetDebugLogging(true);
+    m_client.SetDebugLogging(true);
     Login(Ignore);
 }
 
 bool SocialManager::Login(std::function<void(bool)> callback) {
     if (SignedIn()) return true;
-    Client().Authenticate([callback = std::move(callback)](bool success) {
+    m_client.Authenticate([callback = std::move(callback)](bool success) {
         LeaderboardEvent({{"action", "signin"}, {"ok", success}});
         if (callback) callback(success);
     });
@@ -97,13 +99,14 @@ bool SocialManager::Login(std::function<void(bool)> callback) {
 }
 
 void SocialManager::Logout() {
-    Client().SignOut();
+    m_client.SignOut();
 }
 
 void SocialManager::ShowLeaderboardUI() {
-    auto open = [] {
+    // The answer may come after the manager is gone; the client outlives it.
+    auto open = [&client = m_client, board = m_config.LEADERBOARD_STRING] {
         LeaderboardEvent({{"action", "show"}, {"screen", "leaderboard"}});
-        Client().ShowLeaderboardUI(Config::LEADERBOARD_STRING);
+        client.ShowLeaderboardUI(board);
     };
     if (Login([open](bool success) {
             if (success) open();
@@ -112,9 +115,9 @@ void SocialManager::ShowLeaderboardUI() {
 }
 
 void SocialManager::ShowAchievementUI() {
-    auto open = [] {
+    auto open = [&client = m_client] {
         LeaderboardEvent({{"action", "show"}, {"screen", "achievements"}});
-        Client().ShowAchievementsUI();
+        client.ShowAchievementsUI();
     };
     if (Login([open](bool success) {
             if (success) open();
@@ -125,19 +128,19 @@ void SocialManager::ShowAchievementUI() {
 void SocialManager::UnlockAchievement(const std::string& achievementID, bool isUnlock) {
     if (!SignedIn() || !isUnlock) return;
     LeaderboardEvent({{"action", "achievement"}, {"id", achievementID}, {"progress", 100.0}});
-    Client().ReportProgress(achievementID, 100.0, Ignore);
+    m_client.ReportProgress(achievementID, 100.0, Ignore);
 }
 
 void SocialManager::IncrementAchievement(const std::string& achievementID, int step, int /*maxStep*/) {
     if (!SignedIn() || step < 0) return;
     LeaderboardEvent({{"action", "increment"}, {"id", achievementID}, {"steps", step}});
-    Client().IncrementAchievement(achievementID, step, Ignore);
+    m_client.IncrementAchievement(achievementID, step, Ignore);
 }
 
 void SocialManager::ReportScore(int score, const std::string& boardID) {
     if (!SignedIn()) return;
     LeaderboardEvent({{"action", "report"}, {"score", score}, {"board", boardID}});
-    Client().ReportScore(static_cast<std::int64_t>(score), boardID, Ignore);
+    m_client.ReportScore(static_cast<std::int64_t>(score), boardID, Ignore);
 }
 
 void SocialManager::InitTopPercent(const std::string& boardID) {
@@ -145,7 +148,7 @@ void SocialManager::InitTopPercent(const std::string& boardID) {
     if (!SignedIn()) return;
     LeaderboardEvent({{"action", "load_request"}, {"board", boardID}});
     std::weak_ptr<SocialManager*> self = m_self;
-    Client().LoadScores(
+    m_client.LoadScores(
         boardID, engine::LeaderboardStart::TopScores, 1, engine::LeaderboardCollection::Public,
         engine::LeaderboardTimeSpan::AllTime, [self, boardID](const engine::LeaderboardScoreData& data) {
             auto manager = self.lock();

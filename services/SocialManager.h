@@ -1,5 +1,5 @@
 #pragma once
-// The game's link to the game-services client (engine::GameServices::Current()): signs the
+// The game's link to the run's game-services client (engine::GameServices): signs the
 // player in, reports each round's score, opens the leaderboard and achievement screens, and
 // turns the leaderboard's top score into the result screen's rank figure ("TOP {0}%").
 // A singleton component on its own scene object "SocialManager", which survives scene loads.
@@ -17,11 +17,18 @@
 #include <optional>
 #include <string>
 
+namespace engine {
+class GameServices;
+}
+class Config;
+
 class SocialManager : public engine::Component {
 public:
-    SocialManager();
+    // Talks to `client` about the board of `config` (LEADERBOARD_STRING); both outlive the manager.
+    SocialManager(engine::GameServices& client, const Config& config);
 
-    // The live manager; creates the object "SocialManager" with one when none exists.
+    // The live manager; creates the object "SocialManager" with one of the run's client when
+    // none exists.
     static SocialManager& Instance();
 
     // Switches the client's debug logging on and starts signing in (the outcome is not used).
@@ -66,6 +73,9 @@ private:
     // `callback` with the outcome, and returns false.
     bool Login(std::function<void(bool)> callback);
     void Logout();
+    bool SignedIn() const;
 
+    engine::GameServices& m_client;
+    const Config& m_config;
     std::shared_ptr<SocialManager*> m_self; // answers that arrive after destruction find it expired
 };

@@ -2,6 +2,9 @@
 
 #include "core/AlertManager.h"
 #include "core/GameManager.h"
+#include "core/GameSettings.h"
+#include "core/RunServices.h"
+#include "engine/core/App.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Trace.h"
 
@@ -9,11 +12,15 @@
 
 using engine::VideoAdNetwork;
 
+VideoAdManager::VideoAdManager(const GameSettings& settings, VideoAdNetwork& network)
+    : VIDEO_ADS_ID(settings.videoAdsId), m_network(network) {}
+
 VideoAdManager& VideoAdManager::Instance() {
     if (auto* live = engine::GameObject::FindObjectOfType<VideoAdManager>()) return *live;
+    const RunServices& run = RunServices::Of(engine::App::Current(), "VideoAdManager");
     auto& object = engine::GameObject::Create("VideoAdManager");
     engine::GameObject::DontDestroyOnLoad(object);
-    return object.AddComponent<VideoAdManager>();
+    return object.AddComponent<VideoAdManager>(run.settings, run.videoAds);
 }
 
 void VideoAdManager::TraceAd(const char* action) {
@@ -26,18 +33,17 @@ void VideoAdManager::ShowAdsError() {
 }
 
 void VideoAdManager::Init() {
-    VideoAdNetwork& network = VideoAdNetwork::Current();
-    if (network.IsInitialized()) return;
+    if (m_network.IsInitialized()) return;
     TraceAd("request");
-    network.Initialize(VIDEO_ADS_ID, false);
+    m_network.Initialize(VIDEO_ADS_ID, false);
 }
 
 void VideoAdManager::Show() {
-    VideoAdNetwork::Current().Show({});
+    m_network.Show({});
 }
 
 bool VideoAdManager::IsReady() const {
-    return VideoAdNetwork::Current().IsReady();
+    return m_network.IsReady();
 }
 
 void VideoAdManager::ShowRewardedVideo(int bonusCoin, std::function<void()> callbackFunc) {
@@ -49,7 +55,7 @@ void VideoAdManager::ShowRewardedVideo(int bonusCoin, std::function<void()> call
     m_callbackFinishedAd = std::move(callbackFunc);
     TraceAd("show");
     // The manager outlives no run: a result arriving after it is gone is dropped.
-    VideoAdNetwork::Current().Show(PLACEMENT, [this](VideoAdNetwork::ShowResult r) {
+    m_network.Show(PLACEMENT, [this](VideoAdNetwork::ShowResult r) {
         if (engine::GameObject::FindObjectOfType<VideoAdManager>() == this) HandleShowResult(r);
     });
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The second ad network, rewarded videos only (through engine::VideoAdNetwork). No screen uses it
+// The second ad network, rewarded videos only (the run's engine::VideoAdNetwork). No screen uses it
 // yet; it is ready for one that offers a reward. A singleton component on its own object
 // "VideoAdManager", which survives scene loads. Main thread only.
 //
@@ -11,12 +11,19 @@
 #include <functional>
 #include <string>
 
+struct GameSettings;
+
 class VideoAdManager : public engine::Component {
 public:
+    // The account comes from `settings`; `network` outlives the manager.
+    VideoAdManager(const GameSettings& settings, engine::VideoAdNetwork& network);
+
     // Setting "video_ads_id": the network's game identifier, seven digits.
-    static inline std::string VIDEO_ADS_ID = "1000000";
+    const std::string VIDEO_ADS_ID;
     static constexpr const char* PLACEMENT = "rewardedVideo";
 
+    // The live manager; creates the object "VideoAdManager" with one of the run's video network
+    // when none exists.
     static VideoAdManager& Instance();
 
     void Init();
@@ -31,6 +38,7 @@ private:
     static void TraceAd(const char* action);
     static void ShowAdsError();
 
+    engine::VideoAdNetwork& m_network;
     int m_bonusCoin = 0;
     std::function<void()> m_callbackFinishedAd;
 };

@@ -1,8 +1,9 @@
 #pragma once
 // The game's web client: GET and form POST of http://, https:// and file:// URLs, run in the
 // background and polled once per frame from the main loop, so no frame ever waits for the
-// network. The game reaches the installed client through HttpClient::Current(); the shipped one
-// is HttpClientCurl, tests install HttpClientFake (before the game starts).
+// network. The runner owns the run's client (the shipped one from CreateShipped, or a test's
+// HttpClientFake) and registers it as a System, so it is polled at the start of every frame; the
+// game is handed it by reference.
 //
 // Every request traces `http` {action, url}: "get"/"post" when it starts, then "done" or
 // "error" when it ends (the web request runner adds "timeout").
@@ -28,31 +29,21 @@ struct HttpSettings {
     long transferTimeoutSeconds = 120; // whole transfer; the game's own ten-second rule is shorter
 };
 
-class HttpClient {
+class HttpClient : public System {
 public:
-    virtual ~HttpClient() = default;
+    // The client this platform ships (libcurl's on the desktop, the browser's fetch in the page).
+    static std::unique_ptr<HttpClient> CreateShipped(HttpSettings settings = {});
 
-    // The installed client; when none is, a new HttpClientCurl with DefaultSettings().
-    static HttpClient& Current();
-    // Replaces the client (null: the next Current() makes a shipped one). The old client's
-    // running requests are cancelled.
-    static void SetCurrent(std::unique_ptr<HttpClient> client);
-    // Settings for the shipped client made by Current() (start-up sets them from the settings);
-    // a client Current() made earlier is replaced, an installed one is kept.
-    static void SetDefaultSettings(HttpSettings settings);
-    static const HttpSettings& DefaultSettings();
-    // A System that polls the installed client at the start of every frame; the program
-    // registers it.
-    static System& Pump();
-    // At quit: cancels what the installed client still runs (makes no client when none is).
-    static void CancelInstalled();
+    // Polls at the start of every frame.
+    void BeforeFrame() override { Poll(); }
 
     virtual std::shared_ptr<HttpRequest> Get(const std::string& url) = 0;
     // Sends `form` as application/x-www-form-urlencoded.
     virtual std::shared_ptr<HttpRequest> Post(const std::string& url, const HttpForm& form) = 0;
     // Moves the transfers on and completes the finished ones. Never blocks.
     virtual void Poll() = 0;
-    // Stops every running transfer; each becomes done with the error "cancelled". At quit.
+    // Stops every running transfer; each becomes done with the error "cancelled". Destroying a
+    // client does this too.
     virtual void CancelAll() = 0;
     // Requests still running.
     virtual std::size_t Running() const = 0;

@@ -5,6 +5,7 @@
 namespace engine {
 
 HttpClientFake::~HttpClientFake() {
+    CancelAll();
     for (auto& r : m_running)
         r->SetAbortHook(nullptr);
 }

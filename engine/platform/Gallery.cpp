@@ -83,8 +83,8 @@ std::string Gallery::XdgPicturesDir(std::string_view userDirs, const std::string
     return found;
 }
 
-std::string Gallery::PicturesFolder() {
-    if (!s_configured.empty()) return WithoutTrailingSlash(s_configured);
+std::string Gallery::PicturesFolder(const std::string& configured) {
+    if (!configured.empty()) return WithoutTrailingSlash(configured);
     std::string home = Env("HOME");
     std::string config = Env("XDG_CONFIG_HOME");
     if (config.empty() && !home.empty()) config = home + "/.config";

@@ -17,12 +17,9 @@ namespace engine {
 
 class Gallery {
 public:
-    // The setting "gallery_dir"; empty = the platform's pictures folder.
-    static void SetConfiguredFolder(std::string folder) { s_configured = std::move(folder); }
-    static const std::string& ConfiguredFolder() { return s_configured; }
-
-    // The gallery folder on this desktop (see above); no trailing "/".
-    static std::string PicturesFolder();
+    // The gallery folder on this desktop (see above) for the setting "gallery_dir" `configured`
+    // (empty: the platform's pictures folder); no trailing "/".
+    static std::string PicturesFolder(const std::string& configured);
     // XDG_PICTURES_DIR of a user-dirs.dirs text ("$HOME/..." or an absolute path, quoted), with
     // $HOME replaced by `home`; "" when the file does not name an absolute one.
     static std::string XdgPicturesDir(std::string_view userDirs, const std::string& home);
@@ -45,8 +42,6 @@ public:
 
 private:
     static bool WritePngFile(SDL_Surface* picture, const std::string& path, std::string& error);
-
-    static inline std::string s_configured;
 };
 
 } // namespace engine

@@ -1,7 +1,7 @@
 #pragma once
 // The mobile ad network the game talks to: banners, interstitials and rewarded videos, each an
-// Ad object that loads, shows and reports its events. AdNetwork::Current() is the installed
-// network (tests install AdNetworkFake); the game installs the house network at start-up.
+// Ad object that loads, shows and reports its events. The runner owns the run's networks (the
+// house networks, or a test's AdNetworkFake) and hands them to the game by reference.
 //
 // Events reach an ad's listener on the main thread, in a later frame than the call that caused
 // them (never from inside LoadAd or Show), and never after the ad is destroyed.
@@ -33,13 +33,6 @@ class AdNetwork {
 public:
     virtual ~AdNetwork() = default;
 
-    // The installed network. Before one is installed: a network that never fills an ad.
-    static AdNetwork& Current();
-    // Installs `network` over whatever was there (tests install their fake before the game starts).
-    static void Install(std::unique_ptr<AdNetwork> network);
-    // The game's own choice at start-up: installed unless Install put one there first.
-    static void InstallDefault(std::unique_ptr<AdNetwork> network);
-
     // Starts the network for the application `appId`.
     virtual void Initialize(const std::string& appId) = 0;
     // A banner along the top edge of the screen, shown as soon as it has loaded.
@@ -57,10 +50,6 @@ public:
     using ResultCallback = std::function<void(ShowResult)>;
 
     virtual ~VideoAdNetwork() = default;
-
-    static VideoAdNetwork& Current();
-    static void Install(std::unique_ptr<VideoAdNetwork> network);
-    static void InstallDefault(std::unique_ptr<VideoAdNetwork> network);
 
     virtual bool IsInitialized() const = 0;
     virtual void Initialize(const std::string& gameId, bool testMode) = 0;

@@ -23,34 +23,47 @@ struct HouseAdPick {
     std::string landingUrl;
 };
 
+namespace {
+class HouseAd;
+} // namespace
+
+// Shared by a network and every ad it made, so it lives as long as the last of them.
 struct HouseAdState {
+    HttpClient* http = nullptr;
     HouseAdOptions options;
     std::mt19937 random;
     // What the document offers, read once per run: later loads only fetch a picture.
     std::optional<std::vector<HouseAdPick>> entries;
+    // The network's ads that exist, in the order they were made.
+    std::vector<HouseAd*> live;
 };
 
 namespace {
 
-class HouseAd;
-
-// Never destroyed: an ad kept by a network in a static slot may unregister during exit.
-std::vector<HouseAd*>& LiveAds() {
-    static auto* list = new std::vector<HouseAd*>;
-    return *list;
-}
-
-// Moves the live ads on once a frame: answers of their requests, what their views report.
+// Moves the live ads on once a frame: answers of their requests, what their views report. One
+// object of the run's persistent scene serves every house network that has had an ad at work.
 class HouseAdDriver : public Component {
+public:
+    void Serve(const std::shared_ptr<HouseAdState>& state) {
+        if (std::find(m_states.begin(), m_states.end(), state) == m_states.end()) m_states.push_back(state);
+    }
+
 protected:
     void Update() override;
+
+private:
+    std::vector<std::shared_ptr<HouseAdState>> m_states;
 };
 
-void EnsureDriver() {
-    if (!App::Exists() || GameObject::FindObjectOfType<HouseAdDriver>()) return;
-    auto& object = GameObject::Create("HouseAds");
-    GameObject::DontDestroyOnLoad(object);
-    object.AddComponent<HouseAdDriver>();
+void EnsureDriver(const std::shared_ptr<HouseAdState>& state) {
+    if (!App::Exists()) return;
+    auto* driver = GameObject::FindObjectOfType<HouseAdDriver>();
+    if (!driver) {
+        auto& object = GameObject::Create("HouseAds");
+        GameObject::DontDestroyOnLoad(object);
+        driver = &object.AddComponent<HouseAdDriver>();
+    }
+    driver->Serve(state);
 }
 
 // A picture path of the document, taken only as a plain relative path on the document's server.
@@ -98,21 +111,21 @@ class HouseAd : public Ad {
 public:
     HouseAd(std::shared_ptr<HouseAdState> state, HouseAdView::Mode mode, AdListener listener)
         : m_state(std::move(state)), m_mode(mode), m_listener(std::move(listener)) {
-        LiveAds().push_back(this);
+        m_state->live.push_back(this);
     }
     ~HouseAd() override {
-        std::erase(LiveAds(), this);
+        std::erase(m_state->live, this);
         CloseView();
     }
 
     void LoadAd() override {
         if (m_destroyed) return;
         Drop();
-        EnsureDriver();
+        EnsureDriver(m_state);
         if (m_state->options.documentUrl.empty()) return Fail("no promotion document");
         if (m_state->entries) return FetchPicture();
         m_phase = Phase::Document;
-        m_request = HttpClient::Current().Get(m_state->options.documentUrl);
+        m_request = m_state->http->Get(m_state->options.documentUrl);
     }
 
     bool IsLoaded() const override { return m_phase == Phase::Loaded && m_picture; }
@@ -133,7 +146,7 @@ public:
         m_pictureHold.reset();
         Post(AdEvent::Opening);
         if (m_mode == HouseAdView::Mode::Video) Post(AdEvent::Started);
-        EnsureDriver();
+        EnsureDriver(m_state);
     }
 
     void Destroy() override {
@@ -205,7 +218,7 @@ private:
         std::uniform_int_distribution<std::size_t> draw(0, entries.size() - 1);
         m_pick = entries[draw(m_state->random)];
         m_phase = Phase::Picture;
-        m_request = HttpClient::Current().Get(m_pick.pictureUrl);
+        m_request = m_state->http->Get(m_pick.pictureUrl);
     }
 
     void Fail(const std::string& why) {
@@ -248,13 +261,16 @@ private:
 };
 
 void HouseAdDriver::Update() {
-    auto ads = LiveAds(); // a listener may destroy or make ads
-    for (HouseAd* ad : ads)
-        if (std::find(LiveAds().begin(), LiveAds().end(), ad) != LiveAds().end()) ad->Poll();
+    for (const auto& state : m_states) {
+        const std::vector<HouseAd*> ads = state->live; // a listener may destroy or make ads
+        for (HouseAd* ad : ads)
+            if (std::find(state->live.begin(), state->live.end(), ad) != state->live.end()) ad->Poll();
+    }
 }
 
-std::shared_ptr<HouseAdState> MakeState(HouseAdOptions options) {
+std::shared_ptr<HouseAdState> MakeState(HttpClient& http, HouseAdOptions options) {
     auto state = std::make_shared<HouseAdState>();
+    state->http = &http;
     state->random.seed(options.seed ? *options.seed : std::random_device{}());
     state->options = std::move(options);
     return state;
@@ -262,7 +278,8 @@ std::shared_ptr<HouseAdState> MakeState(HouseAdOptions options) {
 
 } // namespace
 
-AdNetworkHouse::AdNetworkHouse(HouseAdOptions options) : m_state(MakeState(std::move(options))) {}
+AdNetworkHouse::AdNetworkHouse(HttpClient& http, HouseAdOptions options)
+    : m_state(MakeState(http, std::move(options))) {}
 AdNetworkHouse::~AdNetworkHouse() = default;
 
 void AdNetworkHouse::Initialize(const std::string& /*appId*/) {}
@@ -279,7 +296,8 @@ std::unique_ptr<Ad> AdNetworkHouse::CreateRewardedVideo(const std::string&, AdLi
     return std::make_unique<HouseAd>(m_state, HouseAdView::Mode::Video, std::move(listener));
 }
 
-VideoAdNetworkHouse::VideoAdNetworkHouse(HouseAdOptions options) : m_state(MakeState(std::move(options))) {}
+VideoAdNetworkHouse::VideoAdNetworkHouse(HttpClient& http, HouseAdOptions options)
+    : m_state(MakeState(http, std::move(options))) {}
 VideoAdNetworkHouse::~VideoAdNetworkHouse() = default;
 
 bool VideoAdNetworkHouse::IsInitialized() const {

@@ -4,7 +4,8 @@
 // document (GameBanner.json: {"isActive", "games": [{"isActive", "imagePath", "aosBundleID",
 // "landingPageURL", ...}]}, picture paths relative to the document's folder), an entry for this
 // very game left out. The document is read once per run (until it has been read, each load asks
-// for it again) and each load fetches one picture, straight through the HTTP client; the pick is drawn from the network's own generator, so the game's shared random
+// for it again) and each load fetches one picture, straight through the HTTP client it is given
+// (which must outlive the network and its ads); the pick is drawn from the network's own generator, so the game's shared random
 // sequence is never touched. An ad counts as loaded once its picture is decoded in memory; any
 // failure (no document, no eligible entry, a bad picture) is a FailedToLoad, nothing more.
 //
@@ -22,6 +23,7 @@
 
 namespace engine {
 
+class HttpClient;
 struct HouseAdState;
 
 struct HouseAdOptions {
@@ -38,7 +40,7 @@ class AdNetworkHouse : public AdNetwork {
 public:
     static constexpr float kVideoSeconds = 5.0f;
 
-    explicit AdNetworkHouse(HouseAdOptions options);
+    AdNetworkHouse(HttpClient& http, HouseAdOptions options);
     ~AdNetworkHouse() override;
 
     void Initialize(const std::string& appId) override;
@@ -53,7 +55,7 @@ private:
 // The second network on desktop: house videos by placement, the same pictures and countdown.
 class VideoAdNetworkHouse : public VideoAdNetwork {
 public:
-    explicit VideoAdNetworkHouse(HouseAdOptions options);
+    VideoAdNetworkHouse(HttpClient& http, HouseAdOptions options);
     ~VideoAdNetworkHouse() override;
 
     bool IsInitialized() const override;

@@ -1,7 +1,7 @@
 #pragma once
 // The analytics SDK the game talks to: a dependency check, a collection switch and events with at
-// most one text parameter. The game reaches the installed SDK through Analytics::Current(); the
-// shipped one is AnalyticsDesktop, tests install AnalyticsFake.
+// most one text parameter. The runner owns the run's SDK (the shipped AnalyticsDesktop, or a
+// test's AnalyticsFake) and hands it to the game by reference.
 //
 // Threads: the dependency check completes on a thread of its own; its callback runs there, not
 // on the main thread, and may touch only the collection switch and plain words. LogEvent and the
@@ -27,18 +27,6 @@ const char* ToString(DependencyStatus status);
 class Analytics {
 public:
     virtual ~Analytics() = default;
-
-    // The installed SDK; when none is, a new AnalyticsDesktop writing DefaultFile() in the
-    // persistent data folder.
-    static Analytics& Current();
-    // Replaces the SDK (null: the next Current() makes a shipped one).
-    static void Install(std::unique_ptr<Analytics> sdk);
-    // Drops the SDK Current() made by itself (not an installed one): the next run of the game in
-    // this process starts a fresh one in its own data folder.
-    static void ReleaseDefault();
-    // The shipped SDK's file, relative to the persistent data folder (a setting).
-    static void SetDefaultFile(std::string relative);
-    static const std::string& DefaultFile();
 
     // Checks (and where possible fixes) what the SDK needs; `done` gets the result, once, on the
     // thread that completes the check.

@@ -1,11 +1,14 @@
 #pragma once
 // The game-services client the game talks to: sign-in of the local player, leaderboards and
-// achievements. The game reaches the installed client through GameServices::Current(); which one
-// runs is chosen at start-up (the local one by default), tests install GameServicesFake.
+// achievements. The runner chooses and owns the run's client (the local one by default; a test's
+// GameServicesFake) and hands it to the game by reference.
 //
 // Callbacks always run on the main thread, never inside the call that requests them unless a
 // client says so (the fake can answer at once): the shipped clients answer on a later frame
-// through Callbacks(), a System the program registers with its App. A callback may never come.
+// through their Callbacks(), a System the program registers with its App. A callback may never
+// come; one still queued when the client is destroyed never runs.
+#include "engine/sdk/GameServicesQueue.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -13,8 +16,6 @@
 #include <vector>
 
 namespace engine {
-
-class GameServicesQueue;
 
 struct Score {
     std::int64_t value = 0;
@@ -40,13 +41,9 @@ public:
 
     virtual ~GameServices() = default;
 
-    // The installed client; the local one when none was installed.
-    static GameServices& Current();
-    // Replaces the client. Answers the previous client still had queued are dropped with it.
-    static void Install(std::unique_ptr<GameServices> client);
-    // The queue that delivers the shipped clients' answers at the start of a frame. An
-    // engine::System owned here; the program registers it with its App.
-    static GameServicesQueue& Callbacks();
+    // The queue that delivers this client's answers at the start of a frame; the program
+    // registers it with its App.
+    GameServicesQueue& Callbacks() { return m_callbacks; }
 
     virtual bool IsAuthenticated() const = 0;
     // Signs the local player in; the callback is called once with the outcome.
@@ -69,6 +66,9 @@ public:
                                       ResultCallback callback) = 0;
     // When on, the client logs every call (engine::Log::Info).
     virtual void SetDebugLogging(bool enabled) = 0;
+
+private:
+    GameServicesQueue m_callbacks;
 };
 
 } // namespace engine

@@ -22,10 +22,10 @@ void GameServicesFake::Deliver(std::function<void()> answer) {
         answer();
         break;
     case Delivery::NextFrame:
-        GameServices::Callbacks().Post(std::move(answer), 1);
+        Callbacks().Post(std::move(answer), 1);
         break;
     case Delivery::Late:
-        GameServices::Callbacks().Post(std::move(answer), lateFrames);
+        Callbacks().Post(std::move(answer), lateFrames);
         break;
     case Delivery::Held:
         m_held.push_back(std::move(answer));

@@ -24,11 +24,6 @@
 namespace engine {
 namespace {
 
-GameServicesLocal::LeaderboardScreen& Screen() {
-    static GameServicesLocal::LeaderboardScreen screen;
-    return screen;
-}
-
 std::string NowUtc() {
     const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     std::tm utc{};
@@ -43,7 +38,7 @@ std::string NowUtc() {
 GameServicesLocal::GameServicesLocal(std::filesystem::path file) : m_file(std::move(file)) {}
 
 void GameServicesLocal::SetLeaderboardScreen(LeaderboardScreen screen) {
-    Screen() = std::move(screen);
+    m_screen = std::move(screen);
 }
 
 const std::filesystem::path& GameServicesLocal::File() {
@@ -53,7 +48,7 @@ const std::filesystem::path& GameServicesLocal::File() {
 
 void GameServicesLocal::Answer(ResultCallback callback, bool success) {
     if (callback)
-        GameServices::Callbacks().Post([callback = std::move(callback), success] { callback(success); });
+        Callbacks().Post([callback = std::move(callback), success] { callback(success); });
 }
 
 void GameServicesLocal::Debug(const std::string& message) const {
@@ -109,18 +104,18 @@ void GameServicesLocal::LoadScores(const std::string& boardId, LeaderboardStart,
             data.scores.resize(std::max(rows, 0));
     }
     if (callback)
-        GameServices::Callbacks().Post(
+        Callbacks().Post(
             [callback = std::move(callback), data = std::move(data)] { callback(data); });
 }
 
 void GameServicesLocal::ShowLeaderboardUI(const std::string& boardId) {
     Debug("show leaderboard " + boardId);
-    if (!Screen()) {
+    if (!m_screen) {
         Log::Info("no leaderboard screen is set; " + std::to_string(BestScores(boardId).size()) +
                   " scores kept for " + boardId);
         return;
     }
-    Screen()(BestScores(boardId));
+    m_screen(BestScores(boardId));
 }
 
 void GameServicesLocal::ShowAchievementsUI() {

@@ -10,7 +10,7 @@
 // out, the others are used. A file of a newer version than kVersion, or one whose unusable
 // records could not be copied aside, is used read-only and never rewritten; so is every file while
 // DataFolder::ReadOnly().
-// Answers arrive on the next frame through GameServices::Callbacks(). Main thread only.
+// Answers arrive on the next frame through Callbacks(). Main thread only.
 #include "engine/sdk/GameServices.h"
 
 #include <nlohmann/json.hpp>
@@ -39,8 +39,8 @@ public:
     // `file` empty: kFileName in the persistent data folder as it is at the first call.
     explicit GameServicesLocal(std::filesystem::path file = {});
 
-    // The screen ShowLeaderboardUI opens; without one it only logs. Shared by every instance.
-    static void SetLeaderboardScreen(LeaderboardScreen screen);
+    // The screen ShowLeaderboardUI opens; without one it only logs.
+    void SetLeaderboardScreen(LeaderboardScreen screen);
 
     bool IsAuthenticated() const override { return m_signedIn; }
     void Authenticate(ResultCallback callback) override;
@@ -78,13 +78,14 @@ private:
     void Load();
     void Save();
     void Debug(const std::string& message) const;
-    static void Answer(ResultCallback callback, bool success);
+    void Answer(ResultCallback callback, bool success);
 
     std::filesystem::path m_file;
     bool m_loaded = false;
     bool m_writable = true; // false when the file exists but could not be read
     bool m_signedIn = true;
     bool m_debugLogging = false;
+    LeaderboardScreen m_screen;
     bool KeepUnreadable(const std::string& name, const nlohmann::json& record, const std::string& why);
 
     std::map<std::string, Board> m_boards;

@@ -1,8 +1,8 @@
 #pragma once
 // The maker's share plugin as the game sees it: one call that posts a message, a web address and
 // a picture to Facebook, Twitter or the CHATTO messenger. The game expects no answer and shows no
-// outcome of the post. SharePlugin::Current() is the installed plugin (the desktop one, in the
-// browser page the web one, unless a test installs SharePluginFake). Main thread only.
+// outcome of the post. The runner owns the run's plugin (CreateShipped: the desktop one, in the
+// browser page the web one; or a test's SharePluginFake). Main thread only.
 #include <memory>
 #include <string>
 #include <utility>
@@ -16,8 +16,8 @@ class SharePlugin {
 public:
     virtual ~SharePlugin() = default;
 
-    static SharePlugin& Current();
-    static void Install(std::unique_ptr<SharePlugin> plugin);
+    // The plugin this platform ships.
+    static std::unique_ptr<SharePlugin> CreateShipped();
 
     // The short note the shipped plugins show once a CHATTO post is on the clipboard; the game
     // sets it in the player's language before each post.

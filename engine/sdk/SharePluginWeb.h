@@ -1,5 +1,5 @@
 #pragma once
-// The share plugin in the browser page (chosen by SharePlugin::Current() there).
+// The share plugin in the browser page (SharePlugin::CreateShipped() there).
 // FACEBOOK and TWITTER: where the browser can share files (navigator.canShare({files}) says yes
 // for the post with the screenshot), the post goes to the browser's share sheet
 // (navigator.share: the picture as a PNG file, the message as its text, the address as its url);

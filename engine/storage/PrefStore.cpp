@@ -20,14 +20,9 @@ PrefStore::PrefStore(std::filesystem::path file) : m_file(std::move(file)) {
     Load();
 }
 
-PrefStore& PrefStore::Current() {
-    static PrefStore store;
-    return store;
-}
-
-void PrefStore::Open(const std::filesystem::path& dataDir) {
+PrefStore PrefStore::Open(const std::filesystem::path& dataDir) {
     Files::CreateDirectories(dataDir);
-    Current() = PrefStore(dataDir / kFileName);
+    return PrefStore(dataDir / kFileName);
 }
 
 std::filesystem::path PrefStore::UnreadableFilePath() const {

@@ -36,12 +36,9 @@ public:
     // Loads `file` (a missing file is an empty store).
     explicit PrefStore(std::filesystem::path file);
 
-    // The process-wide store the game uses. Until Open is called it is an in-memory store.
-    static PrefStore& Current();
-    // Replaces the current store with the one in `dataDir` (created when missing). The runner
-    // calls it once at start-up with the persistent data folder; tests call it with a temporary
-    // folder. References from Current() stay valid.
-    static void Open(const std::filesystem::path& dataDir);
+    // The store of the data folder `dataDir` (created when missing). The runner opens the run's
+    // one at start-up and hands it to the game by reference.
+    static PrefStore Open(const std::filesystem::path& dataDir);
 
     bool HasKey(std::string_view key) const;
     std::optional<std::string> GetString(std::string_view key) const;

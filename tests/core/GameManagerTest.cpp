@@ -5,6 +5,7 @@
 #include "engine/core/App.h"
 #include "engine/render/SpriteRenderer.h"
 #include "support/GameHarness.h"
+#include "support/TestServices.h"
 
 #include <gtest/gtest.h>
 
@@ -109,7 +110,9 @@ TEST(GameManagerDeathTest, AManagerWithoutItsPlayersStopsNamingThem) {
     // Only the first scene gives the manager its fade and players; one made anywhere else is a bug.
     EXPECT_DEATH(
         {
+            testkit::TestServices services;
             engine::App app;
+            services.LendTo(app);
             GameManager::Instance();
         },
         "GameManager woke without its fade");

@@ -1,9 +1,13 @@
 // The ad accounts, the Facebook application and the share address as settings: the defaults are
 // of the networks' published forms, other forms are refused (start-up then ends with exit code
-// 2), and applying them reaches the managers that use them.
+// 2), and the managers that use them are made with them.
 #include "core/GameSettings.h"
-#include "engine/platform/Gallery.h"
-#include "runner/ApplySettings.h"
+#include "engine/core/App.h"
+#include "engine/core/GameObject.h"
+#include "engine/net/HttpClientFake.h"
+#include "engine/sdk/AdNetworkFake.h"
+#include "engine/sdk/AdNetworkHouse.h"
+#include "engine/sdk/SharePluginFake.h"
 #include "screens/ShareUI.h"
 #include "services/AdNetworkManager.h"
 #include "services/ShareManager.h"
@@ -69,7 +73,7 @@ TEST(GameSettingsAccounts, DefaultsAreOfThePublishedFormsAndOthersAreRefused) {
     }
 }
 
-TEST(GameSettingsAccounts, ApplyingHandsThemToTheirUsers) {
+TEST(GameSettingsAccounts, TheManagersAreMadeWithThem) {
     GameSettings s;
     s.adAppId = "ca-app-pub-1111111111111111~2222222222";
     s.interstitialAdId = "ca-app-pub-1111111111111111/3333333333";
@@ -77,15 +81,20 @@ TEST(GameSettingsAccounts, ApplyingHandsThemToTheirUsers) {
     s.videoAdsId = "5555555";
     s.facebookAppId = "6666666666666666";
     s.shareUrl = "https://share.example.com";
-    s.galleryDir = "/tmp/album-root";
-    ApplySettings(s);
-    EXPECT_EQ(AdNetworkManager::APP_ID, s.adAppId);
-    EXPECT_EQ(AdNetworkManager::INTERSTITIAL_ID, s.interstitialAdId);
-    EXPECT_EQ(AdNetworkManager::REWARDED_ID, s.rewardedAdId);
+    engine::App app;
+    engine::AdNetworkFake ads;
+    engine::HttpClientFake http;
+    engine::VideoAdNetworkHouse videos(http, {});
+    engine::SharePluginFake plugin;
+    auto& object = engine::GameObject::Create("Managers");
+    auto& adManager = object.AddComponent<AdNetworkManager>(s, ads);
+    EXPECT_EQ(adManager.APP_ID, s.adAppId);
+    EXPECT_EQ(adManager.INTERSTITIAL_ID, s.interstitialAdId);
+    EXPECT_EQ(adManager.REWARDED_ID, s.rewardedAdId);
     EXPECT_STREQ(AdNetworkManager::BANNER_ID, "test banner id");
-    EXPECT_EQ(VideoAdManager::VIDEO_ADS_ID, s.videoAdsId);
-    EXPECT_EQ(ShareManager::FACEBOOK_ID, s.facebookAppId);
-    EXPECT_EQ(ShareUI::SHARE_URL, s.shareUrl);
-    EXPECT_EQ(engine::Gallery::PicturesFolder(), "/tmp/album-root");
-    ApplySettings(GameSettings{});
+    adManager.Initialize();
+    EXPECT_EQ(ads.appId, s.adAppId);
+    EXPECT_EQ(object.AddComponent<VideoAdManager>(s, videos).VIDEO_ADS_ID, s.videoAdsId);
+    EXPECT_EQ(object.AddComponent<ShareManager>(s, plugin).FACEBOOK_ID, s.facebookAppId);
+    EXPECT_EQ(object.AddComponent<ShareUI>(s).SHARE_URL, s.shareUrl);
 }

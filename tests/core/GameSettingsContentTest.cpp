@@ -3,10 +3,6 @@
 // fetches from.
 #include "core/Config.h"
 #include "core/GameSettings.h"
-#include "engine/net/HttpClient.h"
-#include "engine/platform/Paths.h"
-#include "engine/sdk/Analytics.h"
-#include "runner/ApplySettings.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -77,35 +73,32 @@ TEST(GameSettingsContent, ContentServerIsAnHttpsHostWithoutPath) {
 }
 
 TEST(GameSettingsContent, AddressesComeFromTheHostOrFromTheInstalledSampleContent) {
-    engine::App app; // whose asset folder holds the sample content
     GameSettings s;
     s.contentServer = "https://content.example.com:8443";
-    ApplySettings(s);
-    EXPECT_EQ(Config::SERVER_ADDRESS, "https://content.example.com:8443/cdn/html5-common/");
-    EXPECT_EQ(Config::OURGAME_ADDRESS, "https://content.example.com:8443/cdn/html5-common/ourgames.json");
-    EXPECT_EQ(Config::GAME_BANNER_ADDRESS,
+    const Config hosted = Config::FromSettings(s, "/opt/zibbo");
+    EXPECT_EQ(hosted.SERVER_ADDRESS, "https://content.example.com:8443/cdn/html5-common/");
+    EXPECT_EQ(hosted.OURGAME_ADDRESS, "https://content.example.com:8443/cdn/html5-common/ourgames.json");
+    EXPECT_EQ(hosted.GAME_BANNER_ADDRESS,
               "https://content.example.com:8443/cdn/html5-common/GameBanner.json");
 
-    engine::Paths::SetAssetRoot("/opt/Zibbo Stack/자산");
-    GameSettings local;
-    ApplySettings(local);
-    EXPECT_EQ(Config::SERVER_ADDRESS,
+    // Without a host: the sample content installed with the assets.
+    const Config local = Config::FromSettings(GameSettings{}, "/opt/Zibbo Stack/자산");
+    EXPECT_EQ(local.SERVER_ADDRESS,
               "file:///opt/Zibbo%20Stack/%EC%9E%90%EC%82%B0/data/content/cdn/html5-common/");
-    EXPECT_EQ(Config::OURGAME_ADDRESS, Config::SERVER_ADDRESS + "ourgames.json");
-    EXPECT_EQ(Config::GAME_BANNER_ADDRESS, Config::SERVER_ADDRESS + "GameBanner.json");
+    EXPECT_EQ(local.OURGAME_ADDRESS, local.SERVER_ADDRESS + "ourgames.json");
+    EXPECT_EQ(local.GAME_BANNER_ADDRESS, local.SERVER_ADDRESS + "GameBanner.json");
+    EXPECT_EQ(local.LEADERBOARD_STRING, GameSettings{}.leaderboardId);
+    EXPECT_EQ(local.APPLICATION_ID, GameSettings{}.applicationId);
 }
 
-TEST(GameSettingsContent, CaFileMustExistAndReachesTheWebClient) {
+TEST(GameSettingsContent, CaFileMustExist) { // the web client made with it: OwnedServicesTest
     std::string error;
     EXPECT_FALSE(Load("ca_file", "/no/such/cert.pem", error));
     EXPECT_NE(error.find("ca_file"), std::string::npos);
     auto cert = WriteSettings("-----BEGIN CERTIFICATE-----\n");
     auto s = Load("ca_file", cert.string(), error);
     ASSERT_TRUE(s) << error;
-    ApplySettings(*s);
-    EXPECT_EQ(engine::HttpClient::DefaultSettings().caFile, cert.string());
-    ApplySettings(GameSettings{});
-    EXPECT_EQ(engine::HttpClient::DefaultSettings().caFile, "");
+    EXPECT_EQ(s->caFile, cert.string());
     std::filesystem::remove(cert);
 }
 
@@ -114,8 +107,8 @@ TEST(GameSettingsContent, AnalyticsFileStaysInsideTheDataFolder) {
         std::string error;
         auto s = Load("analytics_file", ok, error);
         ASSERT_TRUE(s) << ok << ": " << error;
-        ApplySettings(*s);
-        EXPECT_EQ(engine::Analytics::DefaultFile(), ok);
+        EXPECT_EQ(Config::FromSettings(*s, "assets").ANALYTICS_FILE,
+                  ok); // a name the picture cache never takes
     }
     // Outside the folder, or a name the game gives its own files: the saved data and their side
     // files, the temporary files removed at every start, hidden names, cached pictures.
@@ -127,6 +120,5 @@ TEST(GameSettingsContent, AnalyticsFileStaysInsideTheDataFolder) {
         EXPECT_FALSE(Load("analytics_file", bad, error)) << bad;
         EXPECT_NE(error.find("analytics_file"), std::string::npos) << error;
     }
-    ApplySettings(GameSettings{});
-    EXPECT_EQ(engine::Analytics::DefaultFile(), "analytics.jsonl");
+    EXPECT_EQ(Config::FromSettings(GameSettings{}, "assets").ANALYTICS_FILE, "analytics.jsonl");
 }

@@ -36,7 +36,7 @@ TEST_F(SavedDataTest, EntryNamesAreTheDecodedDigests) {
 }
 
 TEST_F(SavedDataTest, StoredTextsMatchOpenssl) {
-    GameData game;
+    GameData game(Prefs());
     EXPECT_EQ(OnDisk(GameDataKey::SETTING_SOUND), "heSJFxXml84="); // "1"
     EXPECT_EQ(OnDisk(GameDataKey::BEST_SCORE), "WWomMvIvOC0=");    // "0"
     game.SetValue(GameDataKey::BEST_SCORE, "42");
@@ -55,21 +55,21 @@ TEST_F(SavedDataTest, EntriesWrittenByOpensslReadBack) {
   "w\ufffd\u058cI\ufffd\ufffd\ufffd5\ufffd\ufffd\ufffdz\u0019\ufffd\ufffd": "WWomMvIvOC0="
 })");
     ReloadStore();
-    EXPECT_EQ(EncryptPlayerPrefs::GetString("BEST_SCORE"), "123");
-    GameData game;
+    EXPECT_EQ(Prefs().GetString("BEST_SCORE"), "123");
+    GameData game(Prefs());
     EXPECT_EQ(game.GetValue(GameDataKey::BEST_SCORE), "123");
     EXPECT_EQ(game.GetValue(GameDataKey::SETTING_SOUND), "0");
 }
 
 TEST_F(SavedDataTest, TheTextKeyIsASetting) {
     {
-        GameData game;
+        GameData game(Prefs());
         game.SetValue(GameDataKey::BEST_SCORE, "42");
         game.SetValue(GameDataKey::SETTING_SOUND, "0");
     }
-    EncryptPlayerPrefs::SetTextKey("otherkey");
+    textKey = "otherkey";
     ReloadStore();
-    GameData game; // entries under the shipped key do not read under this one
+    GameData game(Prefs()); // entries under the shipped key do not read under this one
     EXPECT_EQ(game.GetValue(GameDataKey::SETTING_SOUND), "1");
     EXPECT_EQ(game.GetValue(GameDataKey::BEST_SCORE), "0");
     // printf 1 | openssl enc -des-ede-ecb -K $(printf otherkey | openssl md5 -binary | xxd -p) -base64

@@ -1,7 +1,7 @@
 #include "core/GameData.h"
 
-#include "SavedDataFixture.h"
 #include "engine/storage/Files.h"
+#include "SavedDataFixture.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -12,7 +12,7 @@ using testkit::DiskFull;
 using testkit::TempFolder;
 
 TEST_F(SavedDataTest, FirstRunStoresTheDefaults) {
-    GameData game;
+    GameData game(Prefs());
     EXPECT_EQ(game.GetValue(GameDataKey::SETTING_SOUND), "1");
     EXPECT_EQ(game.GetValue(GameDataKey::BEST_SCORE), "0");
     for (const GameDataKey key : {GameDataKey::SETTING_SOUND, GameDataKey::BEST_SCORE}) {
@@ -23,11 +23,11 @@ TEST_F(SavedDataTest, FirstRunStoresTheDefaults) {
         EXPECT_EQ(text->back(), '=');
         EXPECT_NE((*text)[10], '=');
     }
-    EXPECT_EQ(engine::PrefStore::Current().Entries().size(), 2u);
+    EXPECT_EQ(store.Entries().size(), 2u);
 }
 
 TEST_F(SavedDataTest, EqualValuesGiveEqualStoredTexts) {
-    GameData game;
+    GameData game(Prefs());
     game.SetValue(GameDataKey::SETTING_SOUND, "1");
     const auto first = OnDisk(GameDataKey::SETTING_SOUND);
     game.SetValue(GameDataKey::SETTING_SOUND, "0");
@@ -51,13 +51,13 @@ class SavedDataRestartTest : public SavedDataTest,
 TEST_P(SavedDataRestartTest, CacheKeepsTheTextAndStorageTheInteger) {
     const auto& c = GetParam();
     {
-        GameData game;
+        GameData game(Prefs());
         game.SetValue(c.key, c.set);
         EXPECT_EQ(game.GetValue(c.key), c.set);
         EXPECT_EQ(OnDisk(c.key), Stored(c.key)) << "written through at once";
     }
     ReloadStore();
-    GameData after;
+    GameData after(Prefs());
     EXPECT_EQ(after.GetValue(c.key), c.afterRestart);
 }
 
@@ -77,21 +77,21 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SavedDataTest, OtherValueSurvivesARestartUntouched) {
     {
-        GameData game;
+        GameData game(Prefs());
         game.SetValue(GameDataKey::SETTING_SOUND, "0");
         game.SetValue(GameDataKey::BEST_SCORE, "315");
     }
     ReloadStore();
-    GameData after;
+    GameData after(Prefs());
     EXPECT_EQ(after.GetValue(GameDataKey::SETTING_SOUND), "0");
     EXPECT_EQ(after.GetValue(GameDataKey::BEST_SCORE), "315");
 }
 
 TEST_F(SavedDataTest, EmptyStoredTextReadsAsAbsentAndIsRewritten) {
     Store(GameDataKey::BEST_SCORE, "es/25+mlp/8="); // "" encrypted under the shipped key
-    EXPECT_EQ(EncryptPlayerPrefs::GetString("BEST_SCORE"), "");
+    EXPECT_EQ(Prefs().GetString("BEST_SCORE"), "");
     ReloadStore();
-    GameData game;
+    GameData game(Prefs());
     EXPECT_EQ(game.GetValue(GameDataKey::BEST_SCORE), "0");
     EXPECT_EQ(OnDisk(GameDataKey::BEST_SCORE), "WWomMvIvOC0=");
 }
@@ -118,10 +118,10 @@ TEST_F(SavedDataTest, DamagedEntryGivesTheDefaultAndIsRewritten) {
         SCOPED_TRACE(c.why);
         Store(GameDataKey::SETTING_SOUND, "WWomMvIvOC0="); // "0": sound off
         Store(GameDataKey::BEST_SCORE, c.stored);
-        EXPECT_EQ(EncryptPlayerPrefs::GetString("BEST_SCORE"), std::nullopt);
+        EXPECT_EQ(Prefs().GetString("BEST_SCORE"), std::nullopt);
         ReloadStore();
         std::optional<GameData> game;
-        ASSERT_NO_THROW(game.emplace());
+        ASSERT_NO_THROW(game.emplace(Prefs()));
         EXPECT_EQ(game->GetValue(GameDataKey::BEST_SCORE), "0");
         EXPECT_EQ(game->GetValue(GameDataKey::SETTING_SOUND), "0");
         EXPECT_EQ(OnDisk(GameDataKey::BEST_SCORE), "WWomMvIvOC0=");
@@ -133,7 +133,7 @@ TEST_F(SavedDataTest, CorruptPreferenceFileGivesDefaultsAndIsKeptAside) {
     TempFolder::Write(dir / "prefs.json", corrupt);
     ReloadStore();
     std::optional<GameData> game;
-    ASSERT_NO_THROW(game.emplace());
+    ASSERT_NO_THROW(game.emplace(Prefs()));
     EXPECT_EQ(game->GetValue(GameDataKey::SETTING_SOUND), "1");
     EXPECT_EQ(game->GetValue(GameDataKey::BEST_SCORE), "0");
     EXPECT_EQ(TempFolder::Read(dir / "prefs.json.bad"), corrupt);
@@ -142,7 +142,7 @@ TEST_F(SavedDataTest, CorruptPreferenceFileGivesDefaultsAndIsKeptAside) {
 }
 
 TEST_F(SavedDataTest, WriteOnAFullDiskKeepsThePreviousFile) {
-    GameData game;
+    GameData game(Prefs());
     game.SetValue(GameDataKey::BEST_SCORE, "42");
     const std::string before = TempFolder::Read(dir / "prefs.json");
     {
@@ -154,7 +154,7 @@ TEST_F(SavedDataTest, WriteOnAFullDiskKeepsThePreviousFile) {
 }
 
 TEST_F(SavedDataTest, WriteIntoAReadOnlyFolderKeepsThePreviousFile) {
-    GameData game;
+    GameData game(Prefs());
     game.SetValue(GameDataKey::BEST_SCORE, "42");
     const std::string before = TempFolder::Read(dir / "prefs.json");
     if (!dir.MakeReadOnly()) GTEST_SKIP() << "a read-only folder is still writable for this user";
@@ -164,13 +164,13 @@ TEST_F(SavedDataTest, WriteIntoAReadOnlyFolderKeepsThePreviousFile) {
 }
 
 TEST_F(SavedDataTest, DeleteKeyRemovesOnlyThatEntry) {
-    GameData game;
-    EncryptPlayerPrefs::DeleteKey("BEST_SCORE");
-    EXPECT_EQ(EncryptPlayerPrefs::GetString("BEST_SCORE"), std::nullopt);
+    GameData game(Prefs());
+    Prefs().DeleteKey("BEST_SCORE");
+    EXPECT_EQ(Prefs().GetString("BEST_SCORE"), std::nullopt);
     EXPECT_EQ(OnDisk(GameDataKey::BEST_SCORE), std::nullopt);
     EXPECT_EQ(OnDisk(GameDataKey::SETTING_SOUND), "heSJFxXml84=");
-    EncryptPlayerPrefs::DeleteKey("BEST_SCORE"); // nothing left to delete: no effect
-    EXPECT_EQ(engine::PrefStore::Current().Entries().size(), 1u);
+    Prefs().DeleteKey("BEST_SCORE"); // nothing left to delete: no effect
+    EXPECT_EQ(store.Entries().size(), 1u);
 }
 
 TEST_F(SavedDataTest, EveryWriteIsTracedWithItsStoredText) {
@@ -178,7 +178,7 @@ TEST_F(SavedDataTest, EveryWriteIsTracedWithItsStoredText) {
     engine::Trace::AddListener([&](const nlohmann::json& e) {
         if (e["ev"] == "pref_write") writes.push_back(e);
     });
-    GameData game;                                  // start-up writes both values back
+    GameData game(Prefs());                                  // start-up writes both values back
     game.SetValue(GameDataKey::SETTING_SOUND, "1"); // written again, same text
     game.SetValue(GameDataKey::BEST_SCORE, " 42");  // stored as 42
 
@@ -221,14 +221,14 @@ TEST_F(SavedDataTest, UnreadableEntriesAreCopiedAsideBeforeTheyAreWrittenOver) {
         SCOPED_TRACE(c.why);
         std::string stored = c.stored;
         if (stored.empty()) {
-            EncryptPlayerPrefs::SetString("BEST_SCORE", "abc");
+            Prefs().SetString("BEST_SCORE", "abc");
             stored = *Stored(GameDataKey::BEST_SCORE);
         } else {
             Store(GameDataKey::BEST_SCORE, stored);
         }
         ReloadStore();
         std::optional<GameData> game;
-        ASSERT_NO_THROW(game.emplace());
+        ASSERT_NO_THROW(game.emplace(Prefs()));
         EXPECT_EQ(game->GetValue(GameDataKey::BEST_SCORE), c.shown) << "shown as it is, never a crash";
         EXPECT_EQ(OnDisk(GameDataKey::BEST_SCORE), "WWomMvIvOC0=") << "stored as 0, never as a best";
         const std::string slot = ++n == 1 ? "BEST_SCORE" : "BEST_SCORE (" + std::to_string(n) + ")";
@@ -241,14 +241,14 @@ TEST_F(SavedDataTest, UnreadableEntriesAreCopiedAsideBeforeTheyAreWrittenOver) {
 // kept, and the game runs on with the defaults.
 TEST_F(SavedDataTest, AChangedTextKeyKeepsTheOldEntries) {
     {
-        GameData game;
+        GameData game(Prefs());
         game.SetValue(GameDataKey::BEST_SCORE, "777");
     }
     const std::string oldBest = *OnDisk(GameDataKey::BEST_SCORE);
     const std::string oldSound = *OnDisk(GameDataKey::SETTING_SOUND);
-    EncryptPlayerPrefs::SetTextKey("otherkey");
+    textKey = "otherkey";
     ReloadStore();
-    GameData game;
+    GameData game(Prefs());
     EXPECT_EQ(game.GetValue(GameDataKey::BEST_SCORE), "0");
     EXPECT_EQ(Unreadable(dir)["BEST_SCORE"], oldBest);
     EXPECT_EQ(Unreadable(dir)["SETTING_SOUND"], oldSound);
@@ -257,7 +257,7 @@ TEST_F(SavedDataTest, AChangedTextKeyKeepsTheOldEntries) {
 // One value in prefs.json that is not a text does not cost the best score.
 TEST_F(SavedDataTest, AValueThatIsNotATextLeavesTheOthersReadable) {
     {
-        GameData game;
+        GameData game(Prefs());
         game.SetValue(GameDataKey::BEST_SCORE, "777");
     }
     for (const char* odd : {"5", "null", "[1]"}) {
@@ -266,7 +266,7 @@ TEST_F(SavedDataTest, AValueThatIsNotATextLeavesTheOthersReadable) {
         doc["extra"] = nlohmann::json::parse(odd);
         TempFolder::Write(dir / "prefs.json", doc.dump());
         ReloadStore();
-        GameData game;
+        GameData game(Prefs());
         EXPECT_EQ(game.GetValue(GameDataKey::BEST_SCORE), "777");
         EXPECT_FALSE(engine::Files::Exists(dir / "prefs.json.bad"));
         EXPECT_EQ(nlohmann::json::parse(TempFolder::Read(dir / "prefs.json"))["extra"], doc["extra"]);

@@ -7,12 +7,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::ClearScratch();
     fuzz::Write(fuzz::Scratch() / "prefs.json", data, size);
-    engine::PrefStore::Open(fuzz::Scratch());
-    {
-        GameData game;
-        (void)game.GetValue(GameDataKey::BEST_SCORE);
-        game.SetValue(GameDataKey::BEST_SCORE, "12");
-    }
-    engine::PrefStore::Current() = engine::PrefStore();
+    engine::PrefStore store = engine::PrefStore::Open(fuzz::Scratch());
+    GameData game{EncryptPlayerPrefs(store)};
+    (void)game.GetValue(GameDataKey::BEST_SCORE);
+    game.SetValue(GameDataKey::BEST_SCORE, "12");
     return 0;
 }

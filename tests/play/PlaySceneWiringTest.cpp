@@ -1,5 +1,6 @@
 // A play scene built with a part missing stops at once and names the part, instead of running on
 // with silent gaps; so does asking for the controller where no play scene is loaded.
+#include "core/Config.h"
 #include "engine/core/App.h"
 #include "play/PlayScene.h"
 #include "play/PlaySceneRefs.h"
@@ -53,7 +54,7 @@ TEST(PlaySceneWiringDeathTest, AMissingPartStopsTheSceneNamingIt) {
     for (const Case& c : cases) {
         PlaySceneRefs refs = AllWired();
         c.unset(refs);
-        EXPECT_DEATH(PlayScene scene(refs), c.named) << c.named;
+        EXPECT_DEATH(PlayScene scene(refs, Config()), c.named) << c.named;
     }
 }
 

@@ -13,10 +13,10 @@
 #include "engine/sdk/HouseAdView.h"
 #include "play/Player.h"
 #include "play/PlayScene.h"
-#include "runner/ApplySettings.h"
 #include "runner/Autoplay.h"
 #include "services/AdNetworkManager.h"
 #include "services/VideoAdManager.h"
+#include "support/TestServices.h"
 #include "support/TestTempFolder.h"
 
 #include <SDL_image.h>
@@ -64,33 +64,26 @@ std::string Document(int eligible) {
     return json{{"isActive", true}, {"games", games}}.dump();
 }
 
-// Installed before the game starts, removed after it has gone: the scripted web client and the
-// settings naming the content server.
+// What the game is given at its start: the scripted web client, serving the promotion document
+// (with `eligible` games and their pictures when `serve`, `document` in its place when given),
+// house ads or (`houseAds` false) a network whose ads stay loading, touching neither the web nor
+// any generator, and the settings naming the content server.
 struct Setup {
-    explicit Setup(bool serve, int eligible = 1) {
-        auto fake = std::make_unique<engine::HttpClientFake>();
-        http = fake.get();
-        engine::HttpClient::SetCurrent(std::move(fake));
-        engine::AdNetwork::Install(nullptr);
-        engine::VideoAdNetwork::Install(nullptr);
+    explicit Setup(bool serve, int eligible = 1, bool houseAds = true, const std::string& body = "") {
+        http = &testkit::Give<engine::HttpClientFake>(choices.http);
+        if (!houseAds) testkit::Give<engine::AdNetworkFake>(choices.ads).loads = engine::AdNetworkFake::LoadOutcome::Pending;
         std::ofstream(settings.Path() / "settings.json") << json{{"content_server", kServer}}.dump();
         GameSettings s;
         s.contentServer = kServer;
-        ApplySettings(s);
-        document = Config::GAME_BANNER_ADDRESS;
+        document = Config::FromSettings(s, "").GAME_BANNER_ADDRESS;
         std::string folder = document.substr(0, document.rfind('/') + 1);
+        if (!body.empty()) http->SetAutoResponse(document, body);
         if (serve) {
             http->SetAutoResponse(document, Document(eligible));
             for (int i = 0; i < eligible; ++i)
                 http->SetAutoResponse(folder + "banner/game" + std::to_string(i) + ".png",
                                       PngBytes(280, 380));
         }
-    }
-    ~Setup() {
-        engine::HttpClient::SetCurrent(nullptr);
-        engine::AdNetwork::Install(nullptr);
-        engine::VideoAdNetwork::Install(nullptr);
-        ApplySettings(GameSettings{});
     }
     std::function<void(Options&)> Configure(std::function<void(Options&)> more = {}) {
         std::string file = (settings.Path() / "settings.json").string();
@@ -101,25 +94,15 @@ struct Setup {
     }
 
     TempFolder settings;
+    ServiceChoices choices; // handed to the game
     engine::HttpClientFake* http = nullptr;
     std::string document;
 };
 
-// Without house ads: a network whose ads stay loading, touching neither the web nor any generator.
-struct NoAds {
-    explicit NoAds(bool active) {
-        if (!active) return;
-        auto fake = std::make_unique<engine::AdNetworkFake>();
-        fake->loads = engine::AdNetworkFake::LoadOutcome::Pending;
-        engine::AdNetwork::Install(std::move(fake));
-    }
-};
-
 struct AdsGame {
-    explicit AdsGame(bool serve, int eligible = 1, std::function<void(Options&)> more = {},
-                     bool houseAds = true)
-        : setup(serve, eligible), noAds(!houseAds),
-          s(std::make_unique<engine::GameServicesLocal>(), setup.Configure(std::move(more))) {}
+    explicit AdsGame(bool serve, int eligible = 1, std::function<void(Options&)> more = {}, bool houseAds = true,
+                     const std::string& body = "")
+        : setup(serve, eligible, houseAds, body), s(std::move(setup.choices), setup.Configure(std::move(more))) {}
 
     // Back to HOME in a freshly loaded play scene.
     void Restart() {
@@ -134,7 +117,6 @@ struct AdsGame {
     }
 
     Setup setup;
-    NoAds noAds;
     ScreensGame s;
 };
 
@@ -214,10 +196,7 @@ TEST(Ads, ADocumentNestedTooDeepOrOfOddTypesLoadsNoAd) {
         R"({"isActive": "yes", "games": [{"isActive": "yes", "imagePath": "banner/game0.png"}]})",
     };
     for (const std::string& doc : cases) {
-        AdsGame g(false, 1, [&doc](Options&) {
-            static_cast<engine::HttpClientFake&>(engine::HttpClient::Current())
-                .SetAutoResponse(Config::GAME_BANNER_ADDRESS, doc);
-        });
+        AdsGame g(false, 1, {}, true, doc);
         g.s.game.Frames(10);
         EXPECT_TRUE(g.s.game.Matching({{"ev", "ad"}, {"action", "loaded"}}).empty()) << doc.substr(0, 80);
     }
@@ -334,18 +313,14 @@ TEST(Ads, ABannerShowsAlongTheTopOnceLoadedUntilDestroyed) {
 }
 
 TEST(Ads, EveryHomeThrowsTheLastInterstitialAwayAndAsksTheNetworkForANewOne) {
-    auto owned = std::make_unique<engine::AdNetworkFake>();
-    engine::AdNetworkFake& fake = *owned;
-    struct Installed {
-        explicit Installed(std::unique_ptr<engine::AdNetwork> n) { engine::AdNetwork::Install(std::move(n)); }
-        ~Installed() { engine::AdNetwork::Install(nullptr); }
-    } installed(std::move(owned));
+    ServiceChoices choices;
+    engine::AdNetworkFake& fake = testkit::Give<engine::AdNetworkFake>(choices.ads);
     {
-        ScreensGame s;
-        EXPECT_EQ(fake.appId, AdNetworkManager::APP_ID);
+        ScreensGame s(std::move(choices));
+        EXPECT_EQ(fake.appId, GameSettings{}.adAppId);
         auto* first = fake.Last(engine::AdNetworkFake::Kind::Interstitial);
         ASSERT_NE(first, nullptr);
-        EXPECT_EQ(first->unitId, AdNetworkManager::INTERSTITIAL_ID);
+        EXPECT_EQ(first->unitId, GameSettings{}.interstitialAdId);
         EXPECT_EQ(first->loads, 1);
         fake.Deliver();
         EXPECT_EQ(s.game.Matching({{"ev", "ad"}, {"action", "loaded"}}).size(), 1u);

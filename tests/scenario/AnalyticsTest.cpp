@@ -4,9 +4,9 @@
 #include "core/GameSettings.h"
 #include "engine/sdk/AnalyticsDesktop.h"
 #include "engine/sdk/AnalyticsFake.h"
-#include "runner/ApplySettings.h"
 #include "services/AnalyticsManager.h"
 #include "support/GameHarness.h"
+#include "support/TestServices.h"
 
 #include <gtest/gtest.h>
 
@@ -16,16 +16,6 @@
 namespace {
 
 using nlohmann::json;
-
-// The analytics SDK of one run, installed before the game starts.
-class InstalledAnalytics {
-public:
-    explicit InstalledAnalytics(std::unique_ptr<engine::Analytics> sdk) : sdk(sdk.get()) {
-        engine::Analytics::Install(std::move(sdk));
-    }
-    ~InstalledAnalytics() { engine::Analytics::Install(nullptr); }
-    engine::Analytics* sdk;
-};
 
 std::vector<json> FileLines(const std::filesystem::path& file) {
     std::ifstream in(file);
@@ -50,7 +40,7 @@ TEST(Analytics, HomeOurGamesIsTracedAndWrittenToTheDataFolder) {
     EXPECT_EQ(sent[0]["param"], "home_bt_ourgames");
     EXPECT_EQ(sent[0]["value"], "button_click");
 
-    auto* desktop = dynamic_cast<engine::AnalyticsDesktop*>(&engine::Analytics::Current());
+    auto* desktop = dynamic_cast<engine::AnalyticsDesktop*>(&game.Services().analytics);
     ASSERT_NE(desktop, nullptr);
     desktop->WaitForCheck();
     EXPECT_EQ(AnalyticsManager::Instance().DependencyStatus(), engine::DependencyStatus::Available);
@@ -69,7 +59,7 @@ TEST(Analytics, TheAnalyticsFileSettingNamesAFileInTheDataFolder) {
         GameHarness game([&](Options& o) { o.settingsFile = settings.string(); });
         ASSERT_TRUE(game.RunToHome());
         AnalyticsManager::Instance().SendAnalytics("result", "result_bt_share", "button_click");
-        auto* desktop = dynamic_cast<engine::AnalyticsDesktop*>(&engine::Analytics::Current());
+        auto* desktop = dynamic_cast<engine::AnalyticsDesktop*>(&game.Services().analytics);
         ASSERT_NE(desktop, nullptr);
         desktop->WaitForCheck();
         auto lines = FileLines(game.DataDir() / "logs" / "events.jsonl");
@@ -78,7 +68,6 @@ TEST(Analytics, TheAnalyticsFileSettingNamesAFileInTheDataFolder) {
         EXPECT_FALSE(std::filesystem::exists(game.DataDir() / "analytics.jsonl"));
     }
     std::filesystem::remove(settings);
-    ApplySettings(GameSettings{});
 }
 
 TEST(Analytics, EventsGoOutBeforeAndWhateverTheDependencyCheckSays) {
@@ -91,9 +80,9 @@ TEST(Analytics, EventsGoOutBeforeAndWhateverTheDependencyCheckSays) {
     };
     for (auto& c : cases) {
         SCOPED_TRACE(engine::ToString(c.status));
-        InstalledAnalytics installed(std::make_unique<engine::AnalyticsFake>(std::nullopt));
-        auto& fake = *static_cast<engine::AnalyticsFake*>(installed.sdk);
-        GameHarness game;
+        ServiceChoices choices;
+        auto& fake = testkit::Give<engine::AnalyticsFake>(choices.analytics, std::nullopt);
+        GameHarness game({}, std::move(choices));
         ASSERT_TRUE(game.RunToHome());
         EXPECT_EQ(fake.Checks(), 1); // started once, at the game manager's INIT
         auto& manager = AnalyticsManager::Instance();

@@ -21,7 +21,7 @@
 #include "screens/ScrollView.h"
 #include "services/ImageCache.h"
 #include "support/GameHarness.h"
-#include "support/TestInstalledHttp.h"
+#include "support/TestServices.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -48,8 +48,6 @@ std::string Picture() {
     return ReadFile(fs::path(ZIBBO_ASSET_DIR) / "data/content/cdn/html5-common/ourgames/coralchef.png");
 }
 
-using testkit::InstalledHttp;
-
 OurGamesUI& Catalogue() { return *PlayScene::Instance().m_homePanel->m_ourGameUI; }
 GameBannerPopup& Banner() { return *PlayScene::Instance().m_gameBannerPopup; }
 
@@ -71,22 +69,25 @@ json BannerEntry(const std::string& id, bool active, const std::string& imagePat
 // A game at HOME whose web requests the test answers; the banner's document is answered by
 // `banner` (a body), or failed when empty.
 class FakeGame {
-    InstalledHttp m_http;
+    ServiceChoices m_choices;
+    engine::HttpClientFake& m_http = testkit::Give<engine::HttpClientFake>(m_choices.http);
 
 public:
-    GameHarness game;
-    engine::HttpClientFake& http = *m_http.client;
+    GameHarness game{{}, std::move(m_choices)};
+    engine::HttpClientFake& http = m_http;
+    const Config& config = game.Services().config;
 
     ~FakeGame() { ImageCache::WaitForWrites(); } // before the data folder goes
 
-    // `render`: frames are drawn, so shown pictures are textures too.
-    explicit FakeGame(const std::string& banner = "", bool render = false)
-        : game([render](Options& o) { o.render = render; }) {
+    // `render`: frames are drawn, so shown pictures are textures too; `settingsFile`: the run's
+    // settings (none: the built-in ones, with the bundled sample content).
+    explicit FakeGame(const std::string& banner = "", bool render = false, const std::string& settingsFile = "")
+        : game([&](Options& o) { o.render = render, o.settingsFile = settingsFile; }, std::move(m_choices)) {
         EXPECT_TRUE(game.RunToHome());
         if (banner.empty())
-            http.FailRequest(Config::GAME_BANNER_ADDRESS, "no banner in this test");
+            http.FailRequest(config.GAME_BANNER_ADDRESS, "no banner in this test");
         else
-            http.Respond(Config::GAME_BANNER_ADDRESS, banner);
+            http.Respond(config.GAME_BANNER_ADDRESS, banner);
         game.Seconds(1.2); // the runner looks once a second
     }
 
@@ -95,7 +96,7 @@ public:
         for (int guard = 0; guard < rounds; ++guard) {
             bool any = false;
             for (const auto& r : http.Requests())
-                if (!r->IsDone() && r->Url() != Config::OURGAME_ADDRESS && r->Url() != Config::GAME_BANNER_ADDRESS) {
+                if (!r->IsDone() && r->Url() != config.OURGAME_ADDRESS && r->Url() != config.GAME_BANNER_ADDRESS) {
                     http.Respond(r->Url(), picture);
                     any = true;
                 }
@@ -114,7 +115,7 @@ public:
     // Opens the catalogue and answers its document with `body`, then serves its pictures.
     void OpenCatalogue(const std::string& body) {
         EXPECT_TRUE(game.PressButton("OURGAMES"));
-        http.Respond(Config::OURGAME_ADDRESS, body);
+        http.Respond(config.OURGAME_ADDRESS, body);
         game.Seconds(1.2);
         ServePictures();
         game.Seconds(0.5);
@@ -180,16 +181,12 @@ TEST(ContentCatalogue, ListsEveryEntryButThisGameAndOpensTheWindowWithPicturesCa
 // pictures that each decode to 16 MiB only as many are decoded as fit in 64 MiB together; the
 // other rows keep their template's picture.
 TEST(ContentCatalogue, AServersDocumentReadsNoLocalFileAndItsPicturesStayWithinTheBound) {
-    FakeGame g("", true);
     // The catalogue of a content server rather than of the bundled sample content.
-    struct Server {
-        std::string base = Config::SERVER_ADDRESS, catalogue = Config::OURGAME_ADDRESS;
-        Server() {
-            Config::SERVER_ADDRESS = "https://cdn.test/cdn/html5-common/";
-            Config::OURGAME_ADDRESS = Config::SERVER_ADDRESS + "ourgames.json";
-        }
-        ~Server() { Config::SERVER_ADDRESS = base, Config::OURGAME_ADDRESS = catalogue; }
-    } server;
+    const fs::path settings = fs::temp_directory_path() / ("zibbo-server-" + std::to_string(::getpid()) + ".json");
+    std::ofstream(settings) << R"({"content_server": "https://cdn.test"})";
+    FakeGame g("", true, settings.string());
+    fs::remove(settings);
+    ASSERT_EQ(g.config.SERVER_ADDRESS, "https://cdn.test/cdn/html5-common/");
     json games = json::array();
     for (const char* local : {"file:///dev/zero", "file:///etc/passwd.png", "FILE://localhost/tmp/fifo.png"})
         games.push_back(Game("local" + std::to_string(games.size()), local, "https://example.com/local"));
@@ -207,7 +204,7 @@ TEST(ContentCatalogue, AServersDocumentReadsNoLocalFileAndItsPicturesStayWithinT
 
     const std::size_t mark = g.Mark();
     EXPECT_TRUE(g.game.PressButton("OURGAMES"));
-    g.http.Respond(Config::OURGAME_ADDRESS, json{{"games", games}}.dump());
+    g.http.Respond(g.config.OURGAME_ADDRESS, json{{"games", games}}.dump());
     g.game.Seconds(1.2);
     g.ServePictures(picture, 300);
     g.game.Seconds(0.5);
@@ -287,9 +284,9 @@ TEST(ContentCatalogue, AFailedTimedOutOrMalformedDocumentShowsTheAlertAndHidesTh
         FakeGame g;
         std::size_t mark = g.Mark();
         ASSERT_TRUE(g.game.PressButton("OURGAMES"));
-        if (answer == Answer::Error) g.http.FailRequest(Config::OURGAME_ADDRESS, "HTTP 500");
-        if (answer == Answer::NotJson) g.http.Respond(Config::OURGAME_ADDRESS, "<html>oops</html>");
-        if (answer == Answer::NoGames) g.http.Respond(Config::OURGAME_ADDRESS, R"({"items": []})");
+        if (answer == Answer::Error) g.http.FailRequest(g.config.OURGAME_ADDRESS, "HTTP 500");
+        if (answer == Answer::NotJson) g.http.Respond(g.config.OURGAME_ADDRESS, "<html>oops</html>");
+        if (answer == Answer::NoGames) g.http.Respond(g.config.OURGAME_ADDRESS, R"({"items": []})");
         g.game.Seconds(answer == Answer::Never ? 11 : 1.5);
         EXPECT_EQ(g.Since(mark, {{"ev", "dialog"}}).size(), 1u);
         EXPECT_FALSE(Catalogue().GetGameObject().ActiveSelf());
@@ -303,7 +300,7 @@ TEST(ContentBanner, PicksOnlyEligibleEntriesTheLastIncludedAndLandingKeepsItOpen
                 {"games",
                  {BannerEntry("zibbostack", true), BannerEntry("off", false), BannerEntry("last", true, "x/last.png")}}};
     FakeGame g(doc.dump());
-    ASSERT_TRUE(g.http.IsRunning(Config::SERVER_ADDRESS + "x/last.png"));
+    ASSERT_TRUE(g.http.IsRunning(g.config.SERVER_ADDRESS + "x/last.png"));
     g.ServePictures();
     g.game.Seconds(0.5);
     EXPECT_EQ(g.game.Matching({{"ev", "panel"}, {"name", "banner"}, {"shown", true}}).size(), 1u);
@@ -360,9 +357,10 @@ TEST(ContentWindows, TakeEveryTouchSoNothingBehindThemIsPressed) {
 // The web request runner outlives the play scene: documents that arrive after it was reloaded
 // are dropped, not handed to the windows of the scene that is gone.
 TEST(ContentWindows, DocumentsArrivingAfterTheSceneWasReloadedAreIgnored) {
-    InstalledHttp installed;
-    engine::HttpClientFake& http = *installed.client;
-    GameHarness game;
+    ServiceChoices choices;
+    engine::HttpClientFake& http = testkit::Give<engine::HttpClientFake>(choices.http);
+    GameHarness game({}, std::move(choices));
+    const Config& config = game.Services().config;
     ASSERT_TRUE(game.RunToHome());
     game.Seconds(0.6); // the scene's fade-in is over
     ASSERT_TRUE(game.PressButton("OURGAMES"));
@@ -371,8 +369,8 @@ TEST(ContentWindows, DocumentsArrivingAfterTheSceneWasReloadedAreIgnored) {
     ASSERT_TRUE(game.RunUntil([&] { return game.EventsOf("scene_switch").size() > loads; }, 5));
     json banner = {{"isActive", true}, {"games", {BannerEntry("moon", true)}}};
     // The first banner request and the catalogue's belong to the scene that is gone.
-    EXPECT_TRUE(http.Respond(Config::GAME_BANNER_ADDRESS, banner.dump()));
-    EXPECT_TRUE(http.Respond(Config::OURGAME_ADDRESS, json{{"games", {Game("a", "", "")}}}.dump()));
+    EXPECT_TRUE(http.Respond(config.GAME_BANNER_ADDRESS, banner.dump()));
+    EXPECT_TRUE(http.Respond(config.OURGAME_ADDRESS, json{{"games", {Game("a", "", "")}}}.dump()));
     game.Seconds(1.5);
     EXPECT_TRUE(game.Matching({{"ev", "panel"}, {"name", "ourgames"}, {"shown", true}}).size() == 1u);
     EXPECT_FALSE(Catalogue().GetGameObject().ActiveSelf());
@@ -398,7 +396,7 @@ TEST(ContentBanner, ADocumentWithNothingToShowShowsNothingAndTheNextHomeAsksAgai
         std::size_t mark = g.Mark();
         GameManager::Instance().ChangeScene("PlayScene");
         ASSERT_TRUE(g.game.RunUntil(
-            [&] { return !g.Since(mark, {{"ev", "http"}, {"action", "get"}, {"url", Config::GAME_BANNER_ADDRESS}}).empty(); }, 5));
+            [&] { return !g.Since(mark, {{"ev", "http"}, {"action", "get"}, {"url", g.config.GAME_BANNER_ADDRESS}}).empty(); }, 5));
     }
 }
 
@@ -421,7 +419,7 @@ TEST(ContentSample, WorksFromAnyFolderShowsTheBannerOncePerRunAndAutoplayClosesI
         ASSERT_TRUE(game.RunUntil({{"ev", "panel"}, {"name", "banner"}, {"shown", true}}, 10));
         EXPECT_TRUE(game.Matching({{"ev", "http"}, {"action", "error"}}).empty());
         // The banner and the house ads both want the banner document at HOME: it is read once.
-        EXPECT_EQ(game.Matching({{"ev", "http"}, {"action", "get"}, {"url", Config::GAME_BANNER_ADDRESS}}).size(), 1u);
+        EXPECT_EQ(game.Matching({{"ev", "http"}, {"action", "get"}, {"url", game.Services().config.GAME_BANNER_ADDRESS}}).size(), 1u);
         // Autoplay looks at it for a moment, closes it and starts the round.
         ASSERT_TRUE(game.RunUntil({{"ev", "panel"}, {"name", "banner"}, {"shown", false}}, 3));
         ASSERT_TRUE(game.RunUntil({{"ev", "PlayState"}, {"value", "READY"}}, 3));
@@ -451,10 +449,11 @@ TEST(ContentSample, WorksFromAnyFolderShowsTheBannerOncePerRunAndAutoplayClosesI
         Catalogue().GetGameObject().SetActive(false);
 
         // Later rounds of this run ask for no banner.
-        const std::size_t asked = game.Matching({{"ev", "http"}, {"url", Config::GAME_BANNER_ADDRESS}}).size();
+        const std::string document = game.Services().config.GAME_BANNER_ADDRESS;
+        const std::size_t asked = game.Matching({{"ev", "http"}, {"url", document}}).size();
         GameManager::Instance().ChangeScene("PlayScene");
         ASSERT_TRUE(game.RunUntil({{"ev", "PlayState"}, {"value", "READY"}}, 10));
-        EXPECT_EQ(game.Matching({{"ev", "http"}, {"url", Config::GAME_BANNER_ADDRESS}}).size(), asked);
+        EXPECT_EQ(game.Matching({{"ev", "http"}, {"url", document}}).size(), asked);
         EXPECT_EQ(game.Matching({{"ev", "panel"}, {"name", "banner"}, {"shown", true}}).size(), 1u);
         ImageCache::WaitForWrites();
     }

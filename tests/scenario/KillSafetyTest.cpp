@@ -73,9 +73,9 @@ TEST(KillSafety, SavedDataSurvivesSigkillAtAnyMoment) {
         const std::string prefs = Read(dir / "prefs.json");
         if (!prefs.empty()) {
             ASSERT_TRUE(nlohmann::json::accept(prefs)) << prefs;
-            engine::PrefStore::Open(dir.Path());
+            engine::PrefStore store = engine::PrefStore::Open(dir.Path());
             // The first start-up writes the sound setting first: a kill just then leaves no best yet.
-            const auto best = EncryptPlayerPrefs::GetString("BEST_SCORE");
+            const auto best = EncryptPlayerPrefs(store).GetString("BEST_SCORE");
             ASSERT_TRUE(best.has_value() || prefsBest == 0) << "the best score was lost";
             const std::int64_t value = best ? ParseInt32(*best).value_or(-1) : 0;
             ASSERT_GE(value, prefsBest) << "the best score went down";
@@ -94,7 +94,6 @@ TEST(KillSafety, SavedDataSurvivesSigkillAtAnyMoment) {
         for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
             ASSERT_EQ(e.path().string().find(".bad"), std::string::npos) << "set aside: " << e.path();
     }
-    engine::PrefStore::Current() = engine::PrefStore();
     EXPECT_GE(kills, 20);
     EXPECT_GT(boardBest, 0) << "no round was finished between the kills";
     std::printf("killed %d times; best score %lld, leaderboard best %lld\n", kills,

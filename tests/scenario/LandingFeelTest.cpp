@@ -40,8 +40,7 @@ std::unique_ptr<GameHarness> Bot(bool render) {
 // Plays until the drawn run has shown every kind of effect (or until `frames` frames when
 // given) and reads what happened.
 Played Play(bool render, std::int64_t frames = -1) {
-    InstalledServices services(std::make_unique<engine::GameServicesLocal>()); // a fresh leaderboard
-    auto game = Bot(render);
+    auto game = Bot(render); // a fresh leaderboard in the run's own data folder
     Played out;
     if (frames < 0) {
         auto allShown = [] {

@@ -9,7 +9,7 @@
 #include "play/PlayScene.h"
 #include "services/NetManager.h"
 #include "support/GameHarness.h"
-#include "support/TestInstalledHttp.h"
+#include "support/TestServices.h"
 
 #include <gtest/gtest.h>
 
@@ -24,8 +24,6 @@ namespace {
 
 using nlohmann::json;
 
-using testkit::InstalledHttp;
-
 struct Outcome {
     double started = 0;
     std::optional<double> success, error; // game seconds after the start
@@ -34,11 +32,12 @@ struct Outcome {
 };
 
 class NetGame {
-    InstalledHttp m_http;
+    ServiceChoices m_choices;
+    engine::HttpClientFake& m_http = testkit::Give<engine::HttpClientFake>(m_choices.http);
 
 public:
-    GameHarness game;
-    engine::HttpClientFake& http = *m_http.client;
+    GameHarness game{{}, std::move(m_choices)};
+    engine::HttpClientFake& http = m_http;
     std::map<std::string, Outcome> outcomes;
 
     NetGame() {
@@ -252,10 +251,11 @@ TEST(NetRunner, TheShippedClientIsPolledByTheFrameLoopAndQuitCancelsWhatRuns) {
 
     std::shared_ptr<engine::HttpRequest> running;
     {
-        InstalledHttp http;
-        GameHarness game;
+        ServiceChoices choices;
+        testkit::Give<engine::HttpClientFake>(choices.http);
+        GameHarness game({}, std::move(choices));
         ASSERT_TRUE(game.RunToHome());
-        running = engine::HttpClient::Current().Get("https://content.test/slow.json");
+        running = game.Services().http.Get("https://content.test/slow.json");
     }
     ASSERT_TRUE(running->IsDone());
     EXPECT_EQ(running->Error(), std::optional<std::string>("cancelled"));

@@ -4,7 +4,7 @@
 #include "core/GameManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
-#include "engine/sdk/GameServicesLocal.h"
+#include "engine/sdk/GameServices.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UI.h"
 #include "play/PlayScene.h"
@@ -21,25 +21,20 @@
 #include <string>
 #include <vector>
 
-// The game-services client of one run, installed before the game starts (it signs in then).
-class InstalledServices {
-public:
-    explicit InstalledServices(std::unique_ptr<engine::GameServices> client) {
-        engine::GameServices::Install(std::move(client));
-    }
-    ~InstalledServices() { engine::GameServices::Install(nullptr); }
-};
+// Builds the services of a run with `client` as its game-services client (null: the shipped local
+// one, keeping its file in the run's data folder).
+inline ServiceChoices WithGameServices(std::unique_ptr<engine::GameServices> client) {
+    ServiceChoices choices;
+    choices.gameServices = std::move(client);
+    return choices;
+}
 
 class ScreensGame {
-    InstalledServices m_services;
-
 public:
-    // `services`: the client of this run; by default a local one keeping its file in this run's
-    // data folder.
-    explicit ScreensGame(
-        std::unique_ptr<engine::GameServices> services = std::make_unique<engine::GameServicesLocal>(),
-        const std::function<void(Options&)>& configure = {})
-        : m_services(std::move(services)), game(configure) {
+    // `choices`: the clients of this run in place of the shipped ones (a game-services client
+    // signs in as the game starts).
+    explicit ScreensGame(ServiceChoices choices = {}, const std::function<void(Options&)>& configure = {})
+        : game(configure, std::move(choices)) {
         EXPECT_TRUE(game.RunToHome());
         // A player can act once the play scene has faded in.
         auto fadedIn = [this] {

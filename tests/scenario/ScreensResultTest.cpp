@@ -87,7 +87,7 @@ TEST(ScreensResult, RankTextIsGreyQuestionMarksWhenNotSignedInAndGoldWhenSignedI
                  {true, 200, "TOP " + Figure(0.01f) + "%", "FFDB51"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        ScreensGame s(Fake(c.signedIn, 200));
+        ScreensGame s(WithGameServices(Fake(c.signedIn, 200)));
         std::size_t mark = s.Mark();
         s.EndRound(c.score);
         engine::Text& rank = *s.Result().m_rankText;
@@ -104,7 +104,7 @@ TEST(ScreensResult, RankTextIsGreyQuestionMarksWhenNotSignedInAndGoldWhenSignedI
 }
 
 TEST(ScreensResult, AScoreThatIsNotAWholeNumberIsShownAsItIsAndRankedAsZero) {
-    ScreensGame s(Fake(true, 200));
+    ScreensGame s(WithGameServices(Fake(true, 200)));
     s.EndRound(3);
     std::size_t mark = s.Mark();
     s.Result().ShowGameOverUI("7.5", false);
@@ -116,7 +116,7 @@ TEST(ScreensResult, AScoreThatIsNotAWholeNumberIsShownAsItIsAndRankedAsZero) {
 TEST(ScreensResult, RankOpensTheLeaderboardWithTheBestTenAndCloseSlidesItAway) {
     ScreensGame s;
     for (int v : {12, 48, 7, 130, 33, 21, 9, 64, 1024, 3, 77})
-        engine::GameServices::Current().ReportScore(v, Config::LEADERBOARD_STRING, nullptr);
+        s.game.Services().gameServices.ReportScore(v, s.game.Services().config.LEADERBOARD_STRING, nullptr);
     s.EndRound(5); // reported too: twelve scores kept
     std::size_t mark = s.Mark();
     s.Press("RANK");

@@ -1,12 +1,11 @@
 // The share screen from the result screen: each post's trace and what the desktop plugin does
-// with it (the web page opened, the clipboard), SAVE into the gallery album, SAVE without a
-// screenshot, and CLOSE by its panel's name.
+// with it (the web page opened, the clipboard, the note in the player's language), SAVE into the
+// gallery album, SHARE without a screenshot, and CLOSE by its panel's name or the back key.
 #include "ScreensFixture.h"
 
 #include "core/Config.h"
 #include "engine/platform/Gallery.h"
 #include "engine/platform/Paths.h"
-#include "engine/sdk/GameServicesLocal.h"
 #include "engine/sdk/SharePlugin.h"
 #include "engine/sdk/SharePluginDesktop.h"
 #include "engine/sdk/SharePluginFake.h"
@@ -26,8 +25,18 @@ using nlohmann::json;
 
 namespace {
 
-// What stands at the screenshot's path when SHARE is pressed.
-enum class Shot { Picture, None, NotAPicture };
+// Settings whose gallery is the folder `gallery`.
+std::string GallerySettings(const TempFolder& gallery) {
+    const auto file = gallery / "settings.json";
+    TempFolder::Write(file, json{{"gallery_dir", gallery.Path().string()}}.dump());
+    return file.string();
+}
+
+ServiceChoices WithShare(std::unique_ptr<engine::SharePlugin> plugin) {
+    ServiceChoices choices;
+    choices.share = std::move(plugin);
+    return choices;
+}
 
 // A small picture standing in for the captured frame, at the screenshot's path.
 void WriteShot() {
@@ -37,28 +46,18 @@ void WriteShot() {
     SDL_FreeSurface(shot);
 }
 
-// The share screen of a finished round scored `score`, its screenshot file written first (a small
-// picture standing in for the captured frame), or none, or a file that is no picture.
+// The share screen of a finished round scored `score`, its screenshot file written first when
+// `withShot`. The plugin is `plugin`, or the desktop one; the gallery is a folder of the test's own.
 struct ShareGame {
-    explicit ShareGame(int score, Shot withShot = Shot::Picture) {
-        engine::SharePlugin::Install(nullptr); // the desktop plugin
-        engine::Gallery::SetConfiguredFolder(gallery.Path().string());
+    explicit ShareGame(int score, bool withShot = true, std::unique_ptr<engine::SharePlugin> plugin = nullptr)
+        : s(WithShare(std::move(plugin)), [this](Options& o) { o.settingsFile = GallerySettings(gallery); }) {
         s.EndRound(score);
-        const std::string& path = GameManager::Instance().ScreenShotPath();
-        std::filesystem::remove(path);
-        if (withShot == Shot::Picture) {
-            WriteShot();
-        } else if (withShot == Shot::NotAPicture) {
-            TempFolder::Write(path, ""); // what a full disk once left
-        }
+        std::filesystem::remove(GameManager::Instance().ScreenShotPath());
+        if (withShot) WriteShot();
         s.Press("SHARE");
         s.game.Frames(2);
         share = engine::GameObject::FindObjectOfType<ShareUI>();
         EXPECT_NE(share, nullptr);
-    }
-    ~ShareGame() {
-        engine::Gallery::SetConfiguredFolder("");
-        engine::SharePlugin::Install(nullptr);
     }
     ShareUI& Share() { return *share; }
     std::vector<std::filesystem::path> Saved() const {
@@ -104,7 +103,7 @@ TEST(ShareScreen, EachPostIsTracedAndReachesItsNetworkEncoded) {
         ASSERT_EQ(shared.size(), 1u);
         EXPECT_EQ(shared[0]["type"], c.button);
         EXPECT_EQ(shared[0]["message"], message);
-        EXPECT_EQ(shared[0]["url"], ShareUI::SHARE_URL);
+        EXPECT_EQ(shared[0]["url"], g.Share().SHARE_URL);
         EXPECT_EQ(shared[0]["image"], c.image);
         auto opened = g.s.Since(mark, {{"ev", "open_url"}});
         auto type = std::string(c.button) == "FACEBOOK"  ? engine::ShareTarget::FACEBOOK
@@ -113,13 +112,13 @@ TEST(ShareScreen, EachPostIsTracedAndReachesItsNetworkEncoded) {
         if (type == engine::ShareTarget::CHATTO) {
             EXPECT_TRUE(opened.empty());
             char* clip = SDL_GetClipboardText();
-            EXPECT_EQ(std::string(clip ? clip : ""), message + " " + ShareUI::SHARE_URL);
+            EXPECT_EQ(std::string(clip ? clip : ""), message + " " + g.Share().SHARE_URL);
             SDL_free(clip);
             EXPECT_EQ(g.s.Since(mark, {{"ev", "toast"}}).size(), 1u);
         } else {
             ASSERT_EQ(opened.size(), 1u);
             std::string url = opened[0]["url"];
-            EXPECT_EQ(url, engine::SharePluginDesktop::SharePage(type, message, ShareUI::SHARE_URL));
+            EXPECT_EQ(url, engine::SharePluginDesktop::SharePage(type, message, g.Share().SHARE_URL));
             EXPECT_EQ(url.find(' '), std::string::npos);
             EXPECT_NE(url.find(engine::SharePluginDesktop::PercentEncode(message)), std::string::npos);
         }
@@ -130,45 +129,16 @@ TEST(ShareScreen, EachPostIsTracedAndReachesItsNetworkEncoded) {
     }
 }
 
-// The note after CHATTO is the game's own text: it speaks the player's language as the game's
-// other texts do.
-TEST(ShareScreen, TheCopiedNoteSpeaksThePlayersLanguage) {
-    struct Case {
-        const char* lang;
-        const char* note;
-    } cases[] = {
-        {"en", "Copied! Paste it into CHATTO"},      {"ko", "복사했어요! CHATTO에 붙여 넣으세요"},
-        {"ja", "コピーしました！CHATTOに貼り付けてね"}, {"zh-Hant", "已複製！請貼到 CHATTO"},
-        {"zh-Hans", "已复制！请粘贴到 CHATTO"},        {"de", "Copied! Paste it into CHATTO"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.lang);
-        engine::SharePlugin::Install(nullptr); // the desktop plugin
-        ScreensGame s(std::make_unique<engine::GameServicesLocal>(), [&](Options& o) { o.lang = c.lang; });
-        s.EndRound(3);
-        WriteShot();
-        s.Press("SHARE");
-        s.game.Frames(2);
-        const std::size_t mark = s.Mark();
-        s.Press("CHATTO");
-        const auto toasts = s.Since(mark, {{"ev", "toast"}});
-        ASSERT_EQ(toasts.size(), 1u);
-        EXPECT_EQ(toasts[0]["text"], c.note);
-    }
-    engine::SharePlugin::Install(nullptr);
-}
-
 TEST(ShareScreen, APostThePluginRefusesSendsNoAnalytics) {
-    ShareGame g(3);
     auto fake = std::make_unique<engine::SharePluginFake>();
     fake->succeeds = false;
     auto* plugin = fake.get();
-    engine::SharePlugin::Install(std::move(fake));
+    ShareGame g(3, true, std::move(fake));
     std::size_t mark = g.s.Mark();
     g.s.Press("TWITTER");
     ASSERT_EQ(plugin->posts.size(), 1u);
     EXPECT_EQ(plugin->posts[0].type, engine::ShareTarget::TWITTER);
-    EXPECT_EQ(plugin->posts[0].facebookId, ShareManager::FACEBOOK_ID);
+    EXPECT_EQ(plugin->posts[0].facebookId, g.s.game.Services().settings.facebookAppId);
     EXPECT_TRUE(g.s.Since(mark, {{"ev", "analytics"}}).empty());
 }
 
@@ -207,29 +177,52 @@ TEST(ShareScreen, SaveWritesTheScreenshotIntoTheAlbumAndSaysSaved) {
 // A panel without its window would have no way out: without a picture to share, SHARE leaves the
 // player on the result screen, with nothing over it to take a touch.
 TEST(ShareScreen, WithoutAScreenshotShareOpensNothingAndTheResultScreenStays) {
-    for (Shot shot : {Shot::None, Shot::NotAPicture}) {
-        SCOPED_TRACE(shot == Shot::None ? "no file" : "not a picture");
-        std::size_t mark = 0;
-        {
-            ScreensGame s;
-            s.EndRound(7);
-            const std::string& path = GameManager::Instance().ScreenShotPath();
-            std::filesystem::remove(path);
-            if (shot == Shot::NotAPicture) TempFolder::Write(path, "");
-            mark = s.Mark();
-            s.Press("SHARE");
-            s.game.Frames(2);
-            ShareUI* share = s.Result().m_shareUI;
-            ASSERT_NE(share, nullptr);
-            EXPECT_FALSE(share->GetGameObject().ActiveSelf());
-            EXPECT_FALSE(share->m_popupCurve->GetGameObject().ActiveSelf());
-            EXPECT_TRUE(s.Since(mark, {{"ev", "panel"}, {"name", "share"}}).empty());
-            EXPECT_TRUE(s.Result().GetGameObject().ActiveSelf());
-            engine::Graphic* hit = engine::UI::Raycast({20, 20});
-            for (engine::Transform* t = hit ? &hit->GetTransform() : nullptr; t; t = t->Parent())
-                EXPECT_NE(t, &share->GetTransform()) << "the share screen's backdrop took a touch";
-            EXPECT_TRUE(s.game.PressButton("RESTART")) << "the result screen still takes its buttons";
-        }
+    for (bool damaged : {false, true}) {
+        SCOPED_TRACE(damaged ? "not a picture" : "no file");
+        ScreensGame s;
+        s.EndRound(7);
+        const std::string& path = GameManager::Instance().ScreenShotPath();
+        std::filesystem::remove(path);
+        if (damaged) TempFolder::Write(path, ""); // what a full disk once left
+        const std::size_t mark = s.Mark();
+        s.Press("SHARE");
+        s.game.Frames(2);
+        ShareUI* share = s.Result().m_shareUI;
+        ASSERT_NE(share, nullptr);
+        EXPECT_FALSE(share->GetGameObject().ActiveSelf());
+        EXPECT_FALSE(share->m_popupCurve->GetGameObject().ActiveSelf());
+        EXPECT_TRUE(s.Since(mark, {{"ev", "panel"}, {"name", "share"}}).empty());
+        EXPECT_TRUE(s.Result().GetGameObject().ActiveSelf());
+        engine::Graphic* hit = engine::UI::Raycast({20, 20});
+        for (engine::Transform* t = hit ? &hit->GetTransform() : nullptr; t; t = t->Parent())
+            EXPECT_NE(t, &share->GetTransform()) << "the share screen's backdrop took a touch";
+        EXPECT_TRUE(s.game.PressButton("RESTART")) << "the result screen still takes its buttons";
+    }
+}
+
+// The note after CHATTO is the game's own text: it speaks the player's language as the game's
+// other texts do.
+TEST(ShareScreen, TheCopiedNoteSpeaksThePlayersLanguage) {
+    struct Case {
+        const char* lang;
+        const char* note;
+    } cases[] = {
+        {"en", "Copied! Paste it into CHATTO"},      {"ko", "복사했어요! CHATTO에 붙여 넣으세요"},
+        {"ja", "コピーしました！CHATTOに貼り付けてね"}, {"zh-Hant", "已複製！請貼到 CHATTO"},
+        {"zh-Hans", "已复制！请粘贴到 CHATTO"},        {"de", "Copied! Paste it into CHATTO"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lang);
+        ScreensGame s({}, [&](Options& o) { o.lang = c.lang; });
+        s.EndRound(3);
+        WriteShot();
+        s.Press("SHARE");
+        s.game.Frames(2);
+        const std::size_t mark = s.Mark();
+        s.Press("CHATTO");
+        const auto toasts = s.Since(mark, {{"ev", "toast"}});
+        ASSERT_EQ(toasts.size(), 1u);
+        EXPECT_EQ(toasts[0]["text"], c.note);
     }
 }
 

@@ -19,7 +19,7 @@ constexpr int kMargin = (kWide - kPhone) / 2;
 
 // `render`: draw frames (for the pixels); the layout is the tablet's either way.
 std::unique_ptr<ScreensGame> TabletGame(bool render) {
-    return std::make_unique<ScreensGame>(std::make_unique<engine::GameServicesLocal>(), [render](Options& o) {
+    return std::make_unique<ScreensGame>(ServiceChoices{}, [render](Options& o) {
         o.render = render;
         o.screenW = 1536, o.screenH = 2048, o.screenGiven = true;
     });

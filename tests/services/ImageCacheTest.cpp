@@ -3,9 +3,9 @@
 #include "engine/platform/Paths.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/Files.h"
-#include "support/TestTempFolder.h"
 #include "services/ContentJson.h"
 #include "services/ImageCache.h"
+#include "support/TestTempFolder.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -50,8 +50,12 @@ TEST(ImageCache, CachesOnlyPlainPictureNamesThatAreNotTheGamesOwnFiles) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.imagePath);
-        EXPECT_EQ(ImageCache::FileName(c.imagePath), c.name);
+        EXPECT_EQ(ImageCache::FileName(c.imagePath, "analytics.jsonl"), c.name);
     }
+    // The analytics log is whatever the settings name, a picture-like name too.
+    EXPECT_EQ(ImageCache::FileName("https://cdn.test/stats.png", "analytics.jsonl"), "stats.png");
+    EXPECT_EQ(ImageCache::FileName("https://cdn.test/stats.png", "logs/stats.png"), std::nullopt);
+    EXPECT_EQ(ImageCache::FileName("https://cdn.test/stats.png.1", "logs/stats.png"), std::nullopt);
 }
 
 // Pictures are read from the document's folder or from the web; only the bundled sample content,

@@ -7,13 +7,13 @@
 #include "engine/core/App.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Trace.h"
-#include "engine/platform/Paths.h"
 #include "engine/sdk/GameServicesFake.h"
 #include "engine/sdk/GameServicesLocal.h"
 #include "engine/sdk/GameServicesQueue.h"
 #include "engine/storage/Files.h"
-#include "support/TestTempFolder.h"
 #include "services/LeaderboardIds.h"
+#include "support/TestServices.h"
+#include "support/TestTempFolder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -44,16 +44,13 @@ protected:
         engine::Trace::AddListener([this](const nlohmann::json& e) {
             if (e["ev"] == "leaderboard") events.push_back(e);
         });
-        app.AddSystem(engine::GameServices::Callbacks());
         auto client = std::make_unique<GameServicesFake>();
         fake = client.get();
         fake->signedIn = true;
-        engine::GameServices::Install(std::move(client));
+        services.UseGameServices(std::move(client));
+        services.LendTo(app);
     }
-    void TearDown() override {
-        engine::GameServices::Install(nullptr);
-        engine::Trace::Reset();
-    }
+    void TearDown() override { engine::Trace::Reset(); }
 
     // What the rank figure reads under the test's own locale ("25.0" with a point written).
     static std::string InCulture(std::string text) {
@@ -69,6 +66,7 @@ protected:
     }
     SocialManager& Social() { return SocialManager::Instance(); }
 
+    testkit::TestServices services; // the run's clients, lent to the App: they outlive it
     engine::App app;
     GameServicesFake* fake = nullptr;
     std::vector<nlohmann::json> events;
@@ -114,7 +112,7 @@ TEST_F(SocialManagerTest, RankFigureAgainstTheLoadedTopScore) {
             fake->topScore = c.top;
         else
             fake->topScore.reset();
-        Social().InitTopPercent(Config::LEADERBOARD_STRING);
+        Social().InitTopPercent(Config().LEADERBOARD_STRING);
         ASSERT_EQ(Social().m_topScore, c.top);
         EXPECT_EQ(Social().GetTopPercentPrecess(c.score), InCulture(c.expected));
     }
@@ -149,8 +147,8 @@ TEST_F(SocialManagerTest, NotSignedInNothingIsReportedLoadedOrRanked) {
     fake->signedIn = false;
     fake->topScore = 500;
     Social().m_topScore = 77;
-    Social().InitTopPercent(Config::LEADERBOARD_STRING);
-    Social().ReportScore(120, Config::LEADERBOARD_STRING);
+    Social().InitTopPercent(Config().LEADERBOARD_STRING);
+    Social().ReportScore(120, Config().LEADERBOARD_STRING);
     Social().UnlockAchievement("ach", true);
     Social().IncrementAchievement("ach", 1, 10);
     Frames(3);
@@ -169,14 +167,14 @@ TEST_F(SocialManagerTest, NotSignedInNothingIsReportedLoadedOrRanked) {
 }
 
 TEST_F(SocialManagerTest, SignedInTheScoreIsReportedToTheBoard) {
-    Social().ReportScore(1234, Config::LEADERBOARD_STRING);
+    Social().ReportScore(1234, Config().LEADERBOARD_STRING);
     ASSERT_EQ(fake->Count("ReportScore"), 1);
     EXPECT_EQ(fake->calls.back().number, 1234);
-    EXPECT_EQ(fake->calls.back().id, Config::LEADERBOARD_STRING);
+    EXPECT_EQ(fake->calls.back().id, Config().LEADERBOARD_STRING);
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0]["action"], "report");
     EXPECT_EQ(events[0]["score"], 1234);
-    EXPECT_EQ(events[0]["board"], Config::LEADERBOARD_STRING);
+    EXPECT_EQ(events[0]["board"], Config().LEADERBOARD_STRING);
 }
 
 TEST_F(SocialManagerTest, TheTopScoreIsAskedForOneRowOfTheBoard) {
@@ -204,30 +202,30 @@ TEST_F(SocialManagerTest, ATopScoreTextThatIsNotAPlainIntegerCountsAsNone) {
         SCOPED_TRACE(c.formatted);
         EXPECT_EQ(SocialManager::ParseTopScore(c.formatted), c.top);
         fake->topFormatted = c.formatted;
-        Social().InitTopPercent(Config::LEADERBOARD_STRING);
+        Social().InitTopPercent(Config().LEADERBOARD_STRING);
         EXPECT_EQ(Social().m_topScore, c.top);
     }
     fake->topFormatted = "1,234";
-    Social().InitTopPercent(Config::LEADERBOARD_STRING);
+    Social().InitTopPercent(Config().LEADERBOARD_STRING);
     EXPECT_EQ(Social().GetTopPercentPrecess(500), InCulture("0.01")); // ranked against no top score
 }
 
 TEST_F(SocialManagerTest, AnEmptyBoardOrAFailedLoadGivesNoTopScore) {
     fake->topScore.reset();
-    Social().InitTopPercent(Config::LEADERBOARD_STRING);
+    Social().InitTopPercent(Config().LEADERBOARD_STRING);
     EXPECT_EQ(Social().m_topScore, 0);
     fake->topScore = 50;
     fake->loadValid = false;
-    Social().InitTopPercent(Config::LEADERBOARD_STRING);
+    Social().InitTopPercent(Config().LEADERBOARD_STRING);
     EXPECT_EQ(Social().m_topScore, 0);
 }
 
 TEST_F(SocialManagerTest, ATopScoreThatComesLateIsZeroUntilItArrives) {
     fake->topScore = 200;
-    Social().InitTopPercent(Config::LEADERBOARD_STRING);
+    Social().InitTopPercent(Config().LEADERBOARD_STRING);
     fake->delivery = GameServicesFake::Delivery::Late;
     fake->lateFrames = 3;
-    Social().InitTopPercent(Config::LEADERBOARD_STRING); // a new round resets the known top at once
+    Social().InitTopPercent(Config().LEADERBOARD_STRING); // a new round resets the known top at once
     EXPECT_EQ(Social().m_topScore, 0);
     Frames(2);
     EXPECT_EQ(Social().m_topScore, 0);
@@ -240,7 +238,7 @@ TEST_F(SocialManagerTest, ATopScoreThatComesLateIsZeroUntilItArrives) {
 TEST_F(SocialManagerTest, ATopScoreThatNeverComesLeavesZero) {
     fake->topScore = 200;
     fake->delivery = GameServicesFake::Delivery::Held;
-    Social().InitTopPercent(Config::LEADERBOARD_STRING);
+    Social().InitTopPercent(Config().LEADERBOARD_STRING);
     Frames(600);
     EXPECT_EQ(Social().m_topScore, 0);
     EXPECT_EQ(Social().GetTopPercentPrecess(0), InCulture("100.0"));
@@ -249,7 +247,7 @@ TEST_F(SocialManagerTest, ATopScoreThatNeverComesLeavesZero) {
 TEST_F(SocialManagerTest, AnAnswerAfterTheManagerIsGoneIsDropped) {
     fake->topScore = 200;
     fake->delivery = GameServicesFake::Delivery::Held;
-    Social().InitTopPercent(Config::LEADERBOARD_STRING);
+    Social().InitTopPercent(Config().LEADERBOARD_STRING);
     engine::GameObject::Destroy(Social().GetGameObject());
     Frames(1);
     fake->ReleaseHeld();               // must not touch the destroyed manager
@@ -268,7 +266,7 @@ TEST_F(SocialManagerTest, TheLeaderboardScreenOpensAtOnceWhenSignedInElseAfterAS
     EXPECT_EQ(fake->Count("ShowLeaderboardUI"), 1);
     Frames(1);
     EXPECT_EQ(fake->Count("ShowLeaderboardUI"), 2);
-    EXPECT_EQ(fake->calls.back().id, Config::LEADERBOARD_STRING);
+    EXPECT_EQ(fake->calls.back().id, Config().LEADERBOARD_STRING);
 
     fake->signedIn = false;
     fake->signInSucceeds = false;
@@ -310,20 +308,16 @@ class LocalLeaderboardTest : public SocialManagerTest {
 protected:
     void SetUp() override {
         SocialManagerTest::SetUp();
-        engine::Paths::SetPersistentDataPath(dir.Path().string());
         Restart();
     }
-    void TearDown() override {
-        GameServicesLocal::SetLeaderboardScreen(nullptr);
-        SocialManagerTest::TearDown();
-    }
+    // A new local service on the same file, and a new manager that talks to it.
     void Restart() {
-        auto client = std::make_unique<GameServicesLocal>();
-        local = client.get();
-        engine::GameServices::Install(std::move(client));
+        if (auto* manager = engine::GameObject::FindObjectOfType<SocialManager>())
+            engine::GameObject::Destroy(manager->GetGameObject());
+        local = &static_cast<GameServicesLocal&>(services.UseGameServices(std::make_unique<GameServicesLocal>(File())));
     }
     int LoadedTop() {
-        Social().InitTopPercent(Config::LEADERBOARD_STRING);
+        Social().InitTopPercent(Config().LEADERBOARD_STRING);
         Frames(1);
         return Social().m_topScore;
     }
@@ -339,13 +333,13 @@ private:
 
 TEST_F(LocalLeaderboardTest, TheBestScoreSurvivesARestart) {
     for (int score : {150, 90, 300, 120})
-        Social().ReportScore(score, Config::LEADERBOARD_STRING);
+        Social().ReportScore(score, Config().LEADERBOARD_STRING);
     Frames(1);
     EXPECT_EQ(LoadedTop(), 300);
 
     Restart();
     EXPECT_EQ(LoadedTop(), 300);
-    const auto best = local->BestScores(Config::LEADERBOARD_STRING);
+    const auto best = local->BestScores(Config().LEADERBOARD_STRING);
     ASSERT_EQ(best.size(), 4u);
     EXPECT_EQ(best[0].value, 300);
     EXPECT_EQ(best[0].formattedValue, "300");
@@ -357,9 +351,9 @@ TEST_F(LocalLeaderboardTest, TheBestScoreSurvivesARestart) {
 
 TEST_F(LocalLeaderboardTest, OnlyTheTwentyBestScoresAreKept) {
     for (int score = 1; score <= 25; ++score)
-        Social().ReportScore(score, Config::LEADERBOARD_STRING);
+        Social().ReportScore(score, Config().LEADERBOARD_STRING);
     Restart();
-    const auto best = local->BestScores(Config::LEADERBOARD_STRING);
+    const auto best = local->BestScores(Config().LEADERBOARD_STRING);
     ASSERT_EQ(best.size(), static_cast<std::size_t>(GameServicesLocal::kKeptScores));
     EXPECT_EQ(best.front().value, 25);
     EXPECT_EQ(best.back().value, 6);
@@ -400,7 +394,7 @@ TEST_F(LocalLeaderboardTest, ACorruptFileIsSetAsideAndTheBoardStartsEmpty) {
         EXPECT_EQ(TempFolder::Read(dir / aside), document);
         EXPECT_EQ(TempFolder::Read(dir / "leaderboard.json.bad"), documents[0]);
 
-        Social().ReportScore(42, Config::LEADERBOARD_STRING);
+        Social().ReportScore(42, Config().LEADERBOARD_STRING);
         Restart();
         EXPECT_EQ(LoadedTop(), 42);
     }
@@ -436,7 +430,7 @@ TEST_F(LocalLeaderboardTest, WhatIsNotAReadableFileIsSetAsideOnceAndScoresAreKep
         EXPECT_NE(log.find("kept as leaderboard.json.bad"), std::string::npos) << log;
         std::error_code ec;
         EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(dir / "leaderboard.json.bad", ec)));
-        Social().ReportScore(42, Config::LEADERBOARD_STRING);
+        Social().ReportScore(42, Config().LEADERBOARD_STRING);
         {
             StderrCapture capture;
             Restart();
@@ -451,7 +445,7 @@ TEST_F(LocalLeaderboardTest, WhatIsNotAReadableFileIsSetAsideOnceAndScoresAreKep
 // and left out, the rest of the board is shown and kept, fields this build does not know survive
 // the rewrite.
 TEST_F(LocalLeaderboardTest, AnUnusableRecordIsCopiedAsideAndTheRestIsKept) {
-    const std::string id = Config::LEADERBOARD_STRING;
+    const std::string id = Config().LEADERBOARD_STRING;
     TempFolder::Write(File(), R"({"version": 1, "note": "hi", "boards": {")" + id + R"(": {"colour": "red", "scores": [
         {"value": 300, "date": "2026-01-02T03:04:05Z", "mood": 1},
         {"value": 500, "date": 12345},
@@ -506,7 +500,7 @@ TEST_F(LocalLeaderboardTest, AFailedSaveSaysWhereTheUnreadableFileWent) {
     {
         DiskFull full;
         StderrCapture capture;
-        Social().ReportScore(5, Config::LEADERBOARD_STRING);
+        Social().ReportScore(5, Config().LEADERBOARD_STRING);
         log = capture.Take();
     }
     EXPECT_EQ(log.find("keeps its previous contents"), std::string::npos) << log;
@@ -516,7 +510,7 @@ TEST_F(LocalLeaderboardTest, AFailedSaveSaysWhereTheUnreadableFileWent) {
 
 // A file of a newer version is used but never rewritten.
 TEST_F(LocalLeaderboardTest, AFileOfANewerVersionIsReadOnly) {
-    const std::string id = Config::LEADERBOARD_STRING;
+    const std::string id = Config().LEADERBOARD_STRING;
     const std::string newer = R"({"version": 99, "boards": {")" + id + R"(": {"scores": [{"value": 70}]}}})";
     TempFolder::Write(File(), newer);
     Restart();
@@ -529,12 +523,12 @@ TEST_F(LocalLeaderboardTest, AFileOfANewerVersionIsReadOnly) {
 TEST_F(LocalLeaderboardTest, TheLeaderboardScreenListsTheBestScores) {
     Social().ShowLeaderboardUI(); // no screen set: only a log line
     std::vector<std::int64_t> listed;
-    GameServicesLocal::SetLeaderboardScreen([&](const std::vector<engine::Score>& scores) {
+    local->SetLeaderboardScreen([&](const std::vector<engine::Score>& scores) {
         for (const auto& s : scores)
             listed.push_back(s.value);
     });
-    Social().ReportScore(7, Config::LEADERBOARD_STRING);
-    Social().ReportScore(11, Config::LEADERBOARD_STRING);
+    Social().ReportScore(7, Config().LEADERBOARD_STRING);
+    Social().ReportScore(11, Config().LEADERBOARD_STRING);
     Social().ShowLeaderboardUI();
     EXPECT_EQ(listed, (std::vector<std::int64_t>{11, 7}));
 }

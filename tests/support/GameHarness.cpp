@@ -1,13 +1,13 @@
 #include "GameHarness.h"
 
+#include "engine/core/App.h"
 #include "engine/core/Input.h"
-#include "engine/sdk/GameServices.h"
-#include "runner/InputScript.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UI.h"
+#include "runner/InputScript.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,8 @@ std::filesystem::path FreshFolder() {
 }
 } // namespace
 
-GameHarness::GameHarness(const std::function<void(Options&)>& configure) : m_dataDir(FreshFolder()) {
+GameHarness::GameHarness(const std::function<void(Options&)>& configure, ServiceChoices choices)
+    : m_dataDir(FreshFolder()) {
     Options o;
     o.headless = true;
     o.seed = 1;
@@ -35,7 +36,7 @@ GameHarness::GameHarness(const std::function<void(Options&)>& configure) : m_dat
     m_dt = o.dt;
     engine::Trace::Reset();
     m_listener = engine::Trace::AddListener([this](const nlohmann::json& e) { m_events.push_back(e); });
-    m_runner = std::make_unique<GameRunner>(o);
+    m_runner = std::make_unique<GameRunner>(o, std::move(choices));
     int code = m_runner->Setup();
     EXPECT_EQ(code, 0) << "the game did not start";
 }
@@ -43,12 +44,11 @@ GameHarness::GameHarness(const std::function<void(Options&)>& configure) : m_dat
 GameHarness::~GameHarness() {
     m_runner.reset();
     engine::Trace::Reset();
-    // The game-services client outlives a run; the next run gets a fresh one that keeps its
-    // leaderboard in that run's own data folder, not this run's scores in a removed folder.
-    engine::GameServices::Install(nullptr);
     std::error_code ec;
     std::filesystem::remove_all(m_dataDir, ec);
 }
+
+const RunServices& GameHarness::Services() const { return RunServices::Of(m_runner->GetApp(), "the test"); }
 
 double GameHarness::Now() const { return engine::Time::UnscaledTime(); }
 

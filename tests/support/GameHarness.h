@@ -2,6 +2,7 @@
 // Runs the whole game in-process, headless, at a fixed frame time and a fixed seed, with a fresh
 // data folder, recording the trace. Scenario tests drive it with taps, buttons and keys and read
 // what happened from the recorded events, the way a tester reads the trace file.
+#include "core/RunServices.h"
 #include "runner/GameRunner.h"
 
 #include <nlohmann/json.hpp>
@@ -14,8 +15,9 @@
 
 class GameHarness {
 public:
-    // `configure` may change the options (seed, screen, lang, render...) before set-up.
-    explicit GameHarness(const std::function<void(Options&)>& configure = {});
+    // `configure` may change the options (seed, screen, lang, render...) before set-up; `choices`
+    // puts a test's clients (fakes) in place of the shipped ones.
+    explicit GameHarness(const std::function<void(Options&)>& configure = {}, ServiceChoices choices = {});
     ~GameHarness();
 
     void Frames(int count);
@@ -37,6 +39,8 @@ public:
     static bool Matches(const nlohmann::json& pattern, const nlohmann::json& event);
     const std::filesystem::path& DataDir() const { return m_dataDir; }
     GameRunner& Runner() { return *m_runner; }
+    // What the run lent its App: the settings, their Config, the clients.
+    const RunServices& Services() const;
     double Now() const;
 
 private:

@@ -14,10 +14,11 @@
 
 namespace {
 
+std::unique_ptr<engine::HttpClient> g_client;
 std::vector<std::pair<std::string, std::shared_ptr<engine::HttpRequest>>> g_requests;
 
 void Tick() {
-    engine::HttpClient::Current().Poll();
+    g_client->Poll();
     for (auto& [name, request] : g_requests)
         if (!request->IsDone()) return;
     for (auto& [name, request] : g_requests) {
@@ -32,7 +33,8 @@ void Tick() {
 
 int main() {
     const std::string origin = emscripten_run_script_string("location.origin");
-    auto& client = engine::HttpClient::Current();
+    g_client = engine::HttpClient::CreateShipped();
+    auto& client = *g_client;
     g_requests.emplace_back("file", client.Get(engine::FileUrl("/assets/data/JsonData/LanguageText.json")));
     g_requests.emplace_back("missing_file", client.Get("file:///assets/no-such-file.json"));
     g_requests.emplace_back("page", client.Get(origin + "/zibbo.html"));

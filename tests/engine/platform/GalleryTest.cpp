@@ -75,16 +75,13 @@ TEST(Gallery, FolderIsTheSettingElseTheXdgFolderElsePicturesInHome) {
     TempFolder home;
     EnvVar h("HOME", home.Path().string());
     EnvVar x("XDG_CONFIG_HOME", (home.Path() / "config").string());
-    Gallery::SetConfiguredFolder("");
-    EXPECT_EQ(Gallery::PicturesFolder(), (home.Path() / "Pictures").string());
+    EXPECT_EQ(Gallery::PicturesFolder(""), (home.Path() / "Pictures").string());
 
     std::filesystem::create_directories(home.Path() / "config");
     std::ofstream(home.Path() / "config" / "user-dirs.dirs") << "XDG_PICTURES_DIR=\"$HOME/Fotos\"\n";
-    EXPECT_EQ(Gallery::PicturesFolder(), (home.Path() / "Fotos").string());
+    EXPECT_EQ(Gallery::PicturesFolder(""), (home.Path() / "Fotos").string());
 
-    Gallery::SetConfiguredFolder("/tmp/gallery/");
-    EXPECT_EQ(Gallery::PicturesFolder(), "/tmp/gallery");
-    Gallery::SetConfiguredFolder("");
+    EXPECT_EQ(Gallery::PicturesFolder("/tmp/gallery/"), "/tmp/gallery");
 }
 
 TEST(Gallery, WritesThePngAtomicallyAndLeavesNothingOnFailure) {

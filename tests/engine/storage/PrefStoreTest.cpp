@@ -208,21 +208,17 @@ TEST_F(PrefStoreTest, SaveIntoAReadOnlyFolderKeepsThePreviousFile) {
     EXPECT_EQ(Reopen().GetString("a"), "old");
 }
 
-TEST_F(PrefStoreTest, OpenReplacesTheCurrentStore) {
-    PrefStore& current = PrefStore::Current();
+TEST_F(PrefStoreTest, OpenMakesTheFolderAndReadsItsStore) {
     const auto folder = dir / "data" / "nested";
-    PrefStore::Open(folder);
-    EXPECT_EQ(&PrefStore::Current(), &current);
+    PrefStore store = PrefStore::Open(folder);
     EXPECT_TRUE(engine::Files::IsDirectory(folder));
-    EXPECT_EQ(current.FilePath(), folder / "prefs.json");
-    current.SetString("k", "v");
-    ASSERT_TRUE(current.Save());
+    EXPECT_EQ(store.FilePath(), folder / "prefs.json");
+    store.SetString("k", "v");
+    ASSERT_TRUE(store.Save());
 
     TempFolder other;
-    PrefStore::Open(other.Path());
-    EXPECT_FALSE(current.HasKey("k"));
-    PrefStore::Open(folder);
-    EXPECT_EQ(current.GetString("k"), "v");
+    EXPECT_FALSE(PrefStore::Open(other.Path()).HasKey("k"));
+    EXPECT_EQ(PrefStore::Open(folder).GetString("k"), "v");
 }
 
 TEST(PrefStoreInMemory, WorksButCannotSave) {

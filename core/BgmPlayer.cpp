@@ -2,9 +2,15 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Check.h"
 #include "engine/core/Trace.h"
 
 using engine::Trace;
+
+void BgmPlayer::Awake() {
+    engine::Wiring("BgmPlayer")
+        .Needs(m_audioSource, "its music source (m_audioSource)");
+}
 
 void BgmPlayer::PlayBGM(BGM bgmIndex, bool isLoop) {
     if (m_audioClip.empty()) return;

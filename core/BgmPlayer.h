@@ -26,6 +26,9 @@ public:
     std::vector<std::shared_ptr<engine::AudioClip>> m_audioClip; // by BGM; set in the first scene
     engine::AudioSource* m_audioSource = nullptr;                // set in the first scene
 
+protected:
+    void Awake() override;
+
 private:
     engine::Task CPlayBGMDelay(BGM bgmIndex, bool isLoop, float time);
 

@@ -2,6 +2,7 @@
 
 #include "core/GameManager.h"
 #include "engine/core/App.h"
+#include "engine/core/Check.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "engine/render/SpriteRenderer.h"
@@ -10,6 +11,11 @@
 
 using engine::Color;
 using engine::Trace;
+
+void FadeInOut::Awake() {
+    engine::Wiring("FadeInOut")
+        .Needs(m_fadeSr, "its fade sprite (m_fadeSr)");
+}
 
 void FadeInOut::Start() { m_tr = &GetTransform(); }
 

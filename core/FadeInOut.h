@@ -25,6 +25,7 @@ public:
     engine::SpriteRenderer* m_fadeSr = nullptr; // set in the first scene
 
 protected:
+    void Awake() override;
     void Start() override;
 
 private:

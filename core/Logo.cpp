@@ -1,10 +1,16 @@
 #include "core/Logo.h"
 
 #include "core/GameManager.h"
+#include "engine/core/Check.h"
 #include "engine/core/Transform.h"
 
+void Logo::Awake() {
+    engine::Wiring("Logo")
+        .Needs(m_logoZibboTr, "the character's picture (m_logoZibboTr)");
+}
+
 void Logo::SetZibboZ() {
-    if (m_logoZibboTr) m_logoZibboTr->SetAsLastSibling();
+    m_logoZibboTr->SetAsLastSibling();
 }
 
 void Logo::EndFrame() { Invoke(&Logo::InvokeSetState, 1.0f); }

@@ -14,6 +14,9 @@ public:
 
     engine::Transform* m_logoZibboTr = nullptr; // the character's picture; set in the logo scene
 
+protected:
+    void Awake() override;
+
 private:
     void InvokeSetState();
 };

@@ -24,6 +24,7 @@ public:
     std::vector<std::pair<float, std::function<void()>>> m_events;
 
 protected:
+    void Awake() override;
     void Start() override;
     void Update() override;
 

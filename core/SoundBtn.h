@@ -24,6 +24,7 @@ public:
     bool m_isSound = true;
 
 protected:
+    void Awake() override;
     void OnEnable() override;
 
 private:

@@ -2,7 +2,13 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Check.h"
 #include "engine/core/Trace.h"
+
+void SoundPlayer::Awake() {
+    engine::Wiring("SoundPlayer")
+        .Needs(m_audioSource, "its effects source (m_audioSource)");
+}
 
 void SoundPlayer::PlaySound(Sound soundIndex, bool isLoop) {
     if (m_audioClip.empty()) return;

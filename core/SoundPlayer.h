@@ -21,4 +21,7 @@ public:
 
     std::vector<std::shared_ptr<engine::AudioClip>> m_audioClip; // by Sound; set in the first scene
     engine::AudioSource* m_audioSource = nullptr;                // set in the first scene
+
+protected:
+    void Awake() override;
 };

@@ -1,6 +1,7 @@
 #include "play/Cloud.h"
 
 #include "core/Config.h"
+#include "engine/core/Check.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -19,6 +20,8 @@ float Cloud::ExtraHalfWidth(float orthographicSize) {
 }
 
 void Cloud::Awake() {
+    engine::Wiring("Cloud")
+        .Needs(m_sr, "its sprite renderer (m_sr)");
     m_tr = &GetTransform();
 }
 
@@ -32,7 +35,7 @@ void Cloud::Init() {
     GetGameObject().SetActive(true);
     m_direction = CloudDirection::RIGHT;
     int look = engine::Random::RangeInclusive(0, 1);
-    if (m_sr) m_sr->SetSprite(m_sprite[static_cast<std::size_t>(look)]);
+    m_sr->SetSprite(m_sprite[static_cast<std::size_t>(look)]);
     m_speed = engine::Random::Range(MIN_SPEED, MAX_SPEED);
     float y = engine::Random::Range(cy - BELOW, cy + ABOVE);
     m_moveVec = {1, 0, 0};

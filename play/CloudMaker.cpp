@@ -1,9 +1,15 @@
 #include "play/CloudMaker.h"
 
+#include "engine/core/Check.h"
 #include "engine/core/GameObject.h"
 #include "play/Cloud.h"
 
 #include <algorithm>
+
+void CloudMaker::Awake() {
+    engine::Wiring("CloudMaker")
+        .Needs(m_cloudPf, "the cloud template (m_cloudPf)");
+}
 
 void CloudMaker::Start() {
     StartCoroutine(CAddCloud(CLOUD_COUNT));
@@ -20,7 +26,7 @@ engine::Task CloudMaker::CAddCloud(int count) {
         if (!m_cloudStack.empty()) {
             object = m_cloudStack.top();
             m_cloudStack.pop();
-        } else if (m_cloudPf) {
+        } else {
             object = &engine::App::Current().Instantiate(m_cloudPf, &GetTransform());
         }
         if (object) {

@@ -23,6 +23,7 @@ public:
     engine::Prefab m_cloudPf;
 
 protected:
+    void Awake() override;
     void Start() override;
     void OnDisable() override;
 

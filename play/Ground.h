@@ -32,6 +32,7 @@ public:
     engine::Transform* m_bgTr = nullptr;
 
 protected:
+    void Awake() override;
     void Start() override;
     void Update() override;
 

@@ -2,6 +2,7 @@
 
 #include "core/Config.h"
 #include "core/GameManager.h"
+#include "engine/core/Check.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
@@ -12,6 +13,11 @@ void TraceCamera(const char* action, float y, float size) {
     engine::Trace::Emit("camera", {{"action", action}, {"y", y}, {"size", size}});
 }
 } // namespace
+
+void PlayCamera::Awake() {
+    engine::Wiring("PlayCamera")
+        .Needs(m_camera, "its camera (m_camera)");
+}
 
 engine::Transform& PlayCamera::Tr() {
     return m_tr ? *m_tr : GetTransform();
@@ -26,7 +32,7 @@ void PlayCamera::SetMove(float targetY) {
     if (wanted < Tr().Position().y) return;
     m_isMove = true;
     m_targetY = wanted;
-    TraceCamera("target", wanted, m_camera ? m_camera->OrthographicSize() : Config::SCREEN_HARF_RECT_Y);
+    TraceCamera("target", wanted, m_camera->OrthographicSize());
 }
 
 void PlayCamera::SetGameOver(float targetY) {
@@ -47,14 +53,14 @@ void PlayCamera::UpdateGameOver() {
     float t = m_timer;
     float e = engine::Clamp01(m_animCurve.Evaluate(t));
     float size = Config::SCREEN_HARF_RECT_Y + (GAMEOVER_SIZE - Config::SCREEN_HARF_RECT_Y) * e;
-    if (m_camera) m_camera->SetOrthographicSize(size);
+    m_camera->SetOrthographicSize(size);
     engine::Transform& tr = Tr();
     engine::Vector3 now = tr.Position();
     engine::Vector3 goal{now.x, m_targetY + Config::SCREEN_RECT_Y, now.z};
     tr.SetPosition(m_initPos + (goal - m_initPos) * e);
     m_timer += engine::Time::DeltaTime();
     if (t >= 1.0f) {
-        if (m_camera) m_camera->SetOrthographicSize(GAMEOVER_SIZE);
+        m_camera->SetOrthographicSize(GAMEOVER_SIZE);
         m_isGameover = false;
         TraceCamera("pullback_end", tr.Position().y, GAMEOVER_SIZE);
     }
@@ -69,5 +75,5 @@ void PlayCamera::UpdateMove() {
     p.y = m_targetY;
     tr.SetPosition(p);
     GameManager::Instance().SetFadeInOutPosition(p);
-    TraceCamera("arrive", p.y, m_camera ? m_camera->OrthographicSize() : Config::SCREEN_HARF_RECT_Y);
+    TraceCamera("arrive", p.y, m_camera->OrthographicSize());
 }

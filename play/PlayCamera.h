@@ -32,6 +32,7 @@ public:
     engine::AnimationCurve m_animCurve; // pull-back progress 0..1 over seconds 0..1
 
 protected:
+    void Awake() override;
     void Start() override;
     void Update() override;
 

@@ -3,6 +3,7 @@
 #include "core/Config.h"
 #include "core/GameManager.h"
 #include "engine/anim/SkeletonAnimation.h"
+#include "engine/core/Check.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/core/Time.h"
@@ -19,9 +20,16 @@ const std::string kLeftTurn = "in_fox_flying_left_turn";   // left to right
 } // namespace
 
 void Player::Awake() {
+    engine::Wiring("Player")
+        .Needs(m_currentZibbo, "its first piece (m_currentZibbo)")
+        .Needs(m_zibboPf, "the piece template (m_zibboPf)")
+        .Needs(m_zibboPointTr, "the hold point (m_zibboPointTr)")
+        .Needs(m_zibboRootTr, "the stack root (m_zibboRootTr)")
+        .Needs(m_playerSkeleton, "its skeleton (m_playerSkeleton)")
+        .Needs(m_sweatSkeleton, "the sweat drops (m_sweatSkeleton)")
+        .Needs(m_createParticleObj, "the new-piece sparks (m_createParticleObj)");
     m_tr = &GetTransform();
-    if (m_playerSkeleton)
-        m_playerSkeleton->AddCompleteListener([this](const std::string& name) { OnAnimationComplete(name); });
+    m_playerSkeleton->AddCompleteListener([this](const std::string& name) { OnAnimationComplete(name); });
 }
 
 void Player::Start() {
@@ -40,7 +48,7 @@ void Player::SetPlayerState(PlayerState state) {
         break;
     case PlayerState::READY:
         SetPlayerDirection(PlayerDirection::RIGHT);
-        if (m_playerSkeleton) m_playerSkeleton->SetAnimation(0, kFlyingRight, false);
+        m_playerSkeleton->SetAnimation(0, kFlyingRight, false);
         break;
     case PlayerState::PLAY:
         GameManager::Instance().PlaySound(Sound::FOX_TAIL, true);
@@ -117,7 +125,7 @@ void Player::Update() {
 
 void Player::UpdateReady() {
     m_tr->Translate(FLY_OUT_VELOCITY * engine::Time::DeltaTime());
-    if (m_playerSkeleton) m_playerSkeleton->SetAnimation(0, kFlyingRight, true);
+    m_playerSkeleton->SetAnimation(0, kFlyingRight, true);
     m_isTurn = false;
     if (m_currentZibbo) m_currentZibbo->Flip(false);
 }
@@ -169,7 +177,7 @@ void Player::DropZibbo() {
 void Player::CreateZibbo() {
     if (m_currentZibbo) return;
     m_isCreateZibbo = true;
-    if (m_createParticleObj && m_createParticleObj->ActiveSelf()) m_createParticleObj->SetActive(false);
+    if (m_createParticleObj->ActiveSelf()) m_createParticleObj->SetActive(false);
 }
 
 engine::Task Player::CCreateZibbo() {
@@ -177,21 +185,19 @@ engine::Task Player::CCreateZibbo() {
         if (m_isCreateZibbo) {
             co_await engine::WaitForSeconds{CREATE_WAIT};
             GameManager::Instance().PlaySound(Sound::NEW_ZIBBO, false);
-            if (m_createParticleObj) m_createParticleObj->SetActive(true);
+            m_createParticleObj->SetActive(true);
             co_await engine::WaitForSeconds{CREATE_WAIT};
 
             ZibboItem* item = nullptr;
-            if (m_zibboPf) item = engine::App::Current().Instantiate(m_zibboPf).GetComponent<ZibboItem>();
+            item = engine::App::Current().Instantiate(m_zibboPf).GetComponent<ZibboItem>();
             m_currentZibbo = item;
             if (item) {
                 if (auto* list = PlayScene::Instance().ZibboItemList()) list->push_back(item);
-                if (m_zibboPointTr) item->Init(*m_zibboPointTr);
+                item->Init(*m_zibboPointTr);
                 item->Flip(m_direction == PlayerDirection::LEFT);
             }
-            if (m_sweatSkeleton) {
-                float sx = m_direction == PlayerDirection::LEFT ? -1.0f : 1.0f;
-                m_sweatSkeleton->GetTransform().SetLocalScale({sx, 1, 1});
-            }
+            float sx = m_direction == PlayerDirection::LEFT ? -1.0f : 1.0f;
+            m_sweatSkeleton->GetTransform().SetLocalScale({sx, 1, 1});
             m_isCreateZibbo = false;
             if (item) {
                 engine::Vector3 p = item->GetTransform().Position();
@@ -199,7 +205,7 @@ engine::Task Player::CCreateZibbo() {
                                     {{"type", ToString(item->GetZibboType())}, {"x", p.x}, {"y", p.y}});
                 if (item->GetZibboType() == ZibboType::HEAVY) {
                     m_isHeavy = true;
-                    if (m_sweatSkeleton) m_sweatSkeleton->SetAnimation(0, "animation", false);
+                    m_sweatSkeleton->SetAnimation(0, "animation", false);
                 }
             }
         }

@@ -3,6 +3,7 @@
 #include "core/Config.h"
 #include "core/GameManager.h"
 #include "core/GameNames.h"
+#include "engine/core/Check.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Trace.h"
@@ -25,41 +26,46 @@ nlohmann::json PoseFields(ZibboType type, engine::Vector3 p) {
 }
 } // namespace
 
+void ZibboItem::Awake() {
+    engine::Wiring("ZibboItem")
+        .Needs(m_rb2D, "its body (m_rb2D)")
+        .Needs(m_sr, "its sprite renderer (m_sr)")
+        .Needs(m_collider2D, "its collider (m_collider2D)")
+        .Needs(m_spriteTr, "its picture (m_spriteTr)");
+}
+
 void ZibboItem::SetZibboType(ZibboType type) {
     m_type = type;
-    if (m_sr) m_sr->SetSprite(m_zibboSprite[static_cast<std::size_t>(type)]);
-    if (m_rb2D)
-        m_rb2D->SetGravityScale(type == ZibboType::HEAVY ? HEAVY_GRAVITY : Config::ZIBBO_BASIC_GRAVITY);
+    m_sr->SetSprite(m_zibboSprite[static_cast<std::size_t>(type)]);
+    m_rb2D->SetGravityScale(type == ZibboType::HEAVY ? HEAVY_GRAVITY : Config::ZIBBO_BASIC_GRAVITY);
 }
 
 void ZibboItem::Init(engine::Transform& parentTr) {
     SetZibboType(engine::Random::RangeInclusive(0, 9) >= 8 ? ZibboType::HEAVY : ZibboType::BASIC);
     engine::Transform& tr = GetTransform();
     tr.SetParent(&parentTr);
-    if (m_rb2D) m_rb2D->SetCenterOfMass({0.0f, -0.7f});
+    m_rb2D->SetCenterOfMass({0.0f, -0.7f});
     tr.SetLocalPosition({0, 0, 0});
     // The rotation (0, 0, |qz|, 1) built from the holder's own turn, read back as an angle about z.
     float qz = std::abs(std::sin(parentTr.LocalRotation() * kDegToRad * 0.5f));
     tr.SetLocalRotation(2.0f * std::atan2(qz, 1.0f) * kRadToDeg);
     tr.SetLocalScale({1, 1, 1});
-    if (m_sr) m_sr->SetSortingOrder(HELD_SORTING_ORDER);
+    m_sr->SetSortingOrder(HELD_SORTING_ORDER);
     m_isGround = false;
 }
 
 void ZibboItem::Drop(engine::Transform& parentTr) {
     GetTransform().SetParent(&parentTr, true);
-    if (m_rb2D) {
-        m_rb2D->SetVelocity({0, 0});
-        m_rb2D->SetSimulated(true);
-    }
-    if (m_sr) m_sr->SetSortingOrder(STACK_SORTING_ORDER);
+    m_rb2D->SetVelocity({0, 0});
+    m_rb2D->SetSimulated(true);
+    m_sr->SetSortingOrder(STACK_SORTING_ORDER);
     engine::Trace::Emit("piece_released", PoseFields(m_type, GetTransform().Position()));
     GameManager::Instance().PlaySound(
         m_type == ZibboType::HEAVY ? Sound::HEAVY_ZIBBO_FALL : Sound::ZIBBO_FALL, false);
 }
 
 void ZibboItem::Flip(bool isFlip) {
-    if (m_spriteTr) m_spriteTr->SetLocalScale({isFlip ? -1.0f : 1.0f, 1, 1});
+    m_spriteTr->SetLocalScale({isFlip ? -1.0f : 1.0f, 1, 1});
 }
 
 void ZibboItem::Update() {
@@ -81,11 +87,9 @@ void ZibboItem::OnCollisionEnter2D(const engine::Collision2D& collision) {
         scene.MoveCamera();
     }
     float scale = m_type == ZibboType::HEAVY ? 2.0f : 1.0f;
-    if (m_rb2D) {
-        m_rb2D->SetMass(Config::ZIBBO_BASIC_MASS * scale);
-        m_rb2D->SetDrag(Config::ZIBBO_BASIC_DRAG * scale);
-        m_rb2D->SetAngularDrag(Config::ZIBBO_BASIC_ANGULAR_DRAG * scale);
-    }
+    m_rb2D->SetMass(Config::ZIBBO_BASIC_MASS * scale);
+    m_rb2D->SetDrag(Config::ZIBBO_BASIC_DRAG * scale);
+    m_rb2D->SetAngularDrag(Config::ZIBBO_BASIC_ANGULAR_DRAG * scale);
     engine::Trace::Emit(
         "landing", {{"on", collision.gameObject->Tag()}, {"y", y}, {"score", std::to_string(scene.Score())}});
     GameManager::Instance().PlaySound(
@@ -112,13 +116,11 @@ void ZibboItem::ZibboGameOver() {
     int b = engine::Random::RangeInclusive(3, 8);
     int c = engine::Random::RangeInclusive(0, 1);
     engine::Vector2 force{static_cast<float>(a * 60) * (c == 1 ? -1.0f : 1.0f), static_cast<float>(b * 90)};
-    if (m_rb2D) {
-        m_rb2D->SetVelocity({0, 0});
-        m_rb2D->SetGravityScale(SCATTER_GRAVITY);
-        m_rb2D->SetDrag(0);
-        m_rb2D->SetAngularDrag(0);
-        m_rb2D->SetMass(Config::ZIBBO_BASIC_MASS);
-        m_rb2D->AddForce(force);
-    }
-    if (m_collider2D) m_collider2D->SetEnabled(false);
+    m_rb2D->SetVelocity({0, 0});
+    m_rb2D->SetGravityScale(SCATTER_GRAVITY);
+    m_rb2D->SetDrag(0);
+    m_rb2D->SetAngularDrag(0);
+    m_rb2D->SetMass(Config::ZIBBO_BASIC_MASS);
+    m_rb2D->AddForce(force);
+    m_collider2D->SetEnabled(false);
 }

@@ -52,6 +52,7 @@ public:
     engine::Transform* m_spriteTr = nullptr;
 
 protected:
+    void Awake() override;
     void Update() override;
     void OnCollisionEnter2D(const engine::Collision2D& collision) override;
     void OnTriggerEnter2D(engine::Collider2D& other) override;

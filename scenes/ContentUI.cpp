@@ -6,6 +6,7 @@
 
 #include "core/GameNames.h"
 #include "core/RunServices.h"
+#include "engine/core/App.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/SpriteLibrary.h"
 #include "engine/ui/Button.h"
@@ -118,7 +119,12 @@ OurGamesUI& BuildOurGamesUI(Transform& canvas, const RunServices& run) {
     ui.m_moreMark = &more.GetGameObject();
 
     ui.m_gameScrollView = &list;
-    ui.m_itemPf = [&ui](Transform& parent) -> OurGameItem& { return MakeRow(parent, ui); };
+    // A row is built whole before it wakes, as a scene is.
+    ui.m_itemPf = [&ui](Transform& parent) -> OurGameItem& {
+        OurGameItem* row = nullptr;
+        engine::App::Current().Build([&] { row = &MakeRow(parent, ui); });
+        return *row;
+    };
     ui.m_ourGamesObj = &window.GetGameObject();
     ui.m_popupCurve = &Popup(window);
     return ui;

@@ -3,6 +3,7 @@
 #include "core/Config.h"
 #include "core/GameManager.h"
 #include "core/GameNames.h"
+#include "engine/core/Check.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -12,6 +13,14 @@
 #include "screens/PopupCurve.h"
 #include "services/ImageCache.h"
 #include "services/NetManager.h"
+
+void GameBannerPopup::Awake() {
+    engine::Wiring("GameBannerPopup")
+        .Needs(m_popupCurve, "the window's motion (m_popupCurve)")
+        .Needs(m_gameBannerImage, "the banner picture (m_gameBannerImage)")
+        .Needs(m_backdrop, "the backdrop (m_backdrop)")
+        .Needs(m_isAtHome, "the play scene's home question (m_isAtHome)");
+}
 
 void GameBannerPopup::Start() {
     GetGameObject().SetActive(false);
@@ -24,7 +33,7 @@ void GameBannerPopup::OnDestroy() {
 
 void GameBannerPopup::OnDisable() {
     m_trace.SetShown(false);
-    if (m_backdrop) m_backdrop->SetActive(false);
+    m_backdrop->SetActive(false);
 }
 
 bool GameBannerPopup::IsWindowOpen() const {

@@ -54,6 +54,7 @@ public:
     GameBannerJsonArray m_gameBannerJsonArray;
 
 protected:
+    void Awake() override;
     void Start() override;
     void OnDisable() override;
     void OnDestroy() override;

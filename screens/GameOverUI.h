@@ -43,6 +43,9 @@ public:
     OurGamesUI* m_ourGameUI = nullptr;
     ShareUI* m_shareUI = nullptr;
 
+protected:
+    void Awake() override;
+
 private:
     void SetText(engine::Text* text, const char* target, const std::string& value);
     void ShowRank(int score);

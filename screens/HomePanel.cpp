@@ -1,13 +1,22 @@
 #include "screens/HomePanel.h"
 
 #include "core/GameNames.h"
+#include "engine/core/Check.h"
 #include "engine/core/GameObject.h"
 #include "screens/HomeUI.h"
 #include "screens/OurGamesUI.h"
 #include "services/AnalyticsManager.h"
 
+void HomePanel::Awake() {
+    engine::Wiring("HomePanel")
+        .Needs(m_homeUIArray, "its sliding elements (m_homeUIArray)")
+        .Needs(m_startBtnObj, "the START button (m_startBtnObj)")
+        .Needs(m_ourGameUI, "our games (m_ourGameUI)")
+        .Needs(m_onStart, "the play scene's START (m_onStart)");
+}
+
 void HomePanel::SetMoveUI() {
-    if (m_startBtnObj) m_startBtnObj->SetActive(false);
+    m_startBtnObj->SetActive(false);
     for (HomeUI* element : m_homeUIArray)
         if (element) element->SetMove();
     Invoke(&HomePanel::InvokeActiveFalse, kHideDelay);
@@ -22,7 +31,7 @@ void HomePanel::OnTouchButton(const std::string& name) {
     if (name == ButtonName::START) {
         m_onStart();
     } else if (name == ButtonName::OURGAMES) {
-        if (m_ourGameUI) m_ourGameUI->ShowOurGamesUI();
+        m_ourGameUI->ShowOurGamesUI();
         AnalyticsManager::Instance().SendAnalytics("home", "home_bt_ourgames", "button_click");
     }
     // "SOUND" only clicks here: the switch on the button does the rest.

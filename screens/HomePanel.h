@@ -30,6 +30,9 @@ public:
     OurGamesUI* m_ourGameUI = nullptr;           // set in the scene
     std::function<void()> m_onStart;             // given by the play scene: START was pressed
 
+protected:
+    void Awake() override;
+
 private:
     void InvokeActiveFalse();
 };

@@ -1,6 +1,7 @@
 #include "screens/LeaderboardPanel.h"
 
 #include "core/GameNames.h"
+#include "engine/core/Check.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/sdk/GameServices.h"
@@ -38,6 +39,11 @@ std::string LeaderboardPanel::FormatDate(const std::string& isoUtc) {
 }
 
 void LeaderboardPanel::Awake() {
+    engine::Wiring("LeaderboardPanel")
+        .Needs(m_windowObj, "its window (m_windowObj)")
+        .Needs(m_popupCurve, "the window's motion (m_popupCurve)")
+        .Needs(m_scrollView, "its rows (m_scrollView)")
+        .Needs(m_emptyText, "the empty-list text (m_emptyText)");
     s_current = this;
 }
 
@@ -46,15 +52,13 @@ void LeaderboardPanel::OnDestroy() {
 }
 
 void LeaderboardPanel::ShowLeaderboard(const std::vector<engine::Score>& scores) {
-    if (m_scrollView) {
-        m_scrollView->RemoveAllItem();
-        int rows = std::min(static_cast<int>(scores.size()), kShownRows);
-        for (int i = 0; i < rows; ++i)
-            AddRow(i, scores[static_cast<std::size_t>(i)]);
-    }
-    if (m_emptyText) m_emptyText->GetGameObject().SetActive(scores.empty());
+    m_scrollView->RemoveAllItem();
+    int rows = std::min(static_cast<int>(scores.size()), kShownRows);
+    for (int i = 0; i < rows; ++i)
+        AddRow(i, scores[static_cast<std::size_t>(i)]);
+    m_emptyText->GetGameObject().SetActive(scores.empty());
     GetGameObject().SetActive(true);
-    if (m_windowObj) m_windowObj->SetActive(true);
+    m_windowObj->SetActive(true);
 }
 
 void LeaderboardPanel::AddRow(int index, const engine::Score& score) {

@@ -16,6 +16,7 @@ public:
     engine::Transform* m_spinner = nullptr; // set in the scene: the turning ring
 
 protected:
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;

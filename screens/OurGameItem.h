@@ -20,4 +20,7 @@ public:
     engine::Text* m_nameText = nullptr;   // set in the template
     engine::Text* m_descText = nullptr;   // set in the template
     OurGameItemBtn* m_btn = nullptr;      // set in the template
+
+protected:
+    void Awake() override;
 };

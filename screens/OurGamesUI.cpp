@@ -4,6 +4,7 @@
 #include "core/Config.h"
 #include "core/GameManager.h"
 #include "core/GameNames.h"
+#include "engine/core/Check.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
@@ -18,6 +19,16 @@
 #include "services/NetManager.h"
 
 #include <algorithm>
+
+void OurGamesUI::Awake() {
+    engine::Wiring("OurGamesUI")
+        .Needs(m_gameScrollView, "its list (m_gameScrollView)")
+        .Needs(m_itemPf, "the row template (m_itemPf)")
+        .Needs(m_ourGamesObj, "its window (m_ourGamesObj)")
+        .Needs(m_descText, "the heading (m_descText)")
+        .Needs(m_popupCurve, "the window's motion (m_popupCurve)")
+        .Needs(m_moreMark, "the more-below mark (m_moreMark)");
+}
 
 void OurGamesUI::OnDestroy() {
     // The runner outlives the play scene: an answer must not reach this destroyed panel.

@@ -63,6 +63,7 @@ public:
     OurgameJsonArray m_ourgameJsonArray;
 
 protected:
+    void Awake() override;
     void OnDisable() override;
     void OnDestroy() override;
     void Update() override;

@@ -29,5 +29,6 @@ public:
     std::function<void()> m_onContinue;       // given by the play scene: CONTINUE was pressed
 
 protected:
+    void Awake() override;
     void OnDisable() override;
 };

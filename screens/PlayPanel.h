@@ -21,4 +21,7 @@ public:
 
     ScoreUI* m_scoreUI = nullptr;    // set in the scene
     std::function<void()> m_onPause; // given by the play scene: PAUSE was pressed
+
+protected:
+    void Awake() override;
 };

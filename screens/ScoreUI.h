@@ -19,6 +19,7 @@ public:
     engine::Text* m_scoreText = nullptr; // set in the scene
 
 protected:
+    void Awake() override;
     void Start() override;
 
 private:

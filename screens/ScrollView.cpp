@@ -1,7 +1,13 @@
 #include "screens/ScrollView.h"
 
+#include "engine/core/Check.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/RectTransform.h"
+
+void ScrollView::Awake() {
+    engine::Wiring("ScrollView")
+        .Needs(m_contentTr, "its content (m_contentTr)");
+}
 
 void ScrollView::AddItem(engine::GameObject& item) {
     item.GetTransform().SetParent(&m_contentTr->GetTransform(), true);

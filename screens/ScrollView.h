@@ -30,4 +30,7 @@ public:
 
     engine::RectTransform* m_contentTr = nullptr; // set in the scene
     std::vector<engine::GameObject*> m_itemList;
+
+protected:
+    void Awake() override;
 };

@@ -4,6 +4,7 @@
 #include "core/Config.h"
 #include "core/GameManager.h"
 #include "core/GameSettings.h"
+#include "engine/core/Check.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
@@ -40,6 +41,13 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
 
 } // namespace
 
+void ShareUI::Awake() {
+    engine::Wiring("ShareUI")
+        .Needs(m_shareBtnsTr, "the button bar (m_shareBtnsTr)")
+        .Needs(m_screenShotImage, "the screenshot picture (m_screenShotImage)")
+        .Needs(m_popupCurve, "the window's motion (m_popupCurve)");
+}
+
 void ShareUI::Start() {
     m_started = true;
     GetGameObject().SetActive(false);
@@ -48,9 +56,9 @@ void ShareUI::Start() {
 void ShareUI::OnEnable() {
     m_timer = 0;
     m_isMove = true;
-    float h = m_shareBtnsTr ? m_shareBtnsTr->SizeDelta().y : 0;
+    float h = m_shareBtnsTr->SizeDelta().y;
     m_InitBtnPos = {0, -h};
-    if (m_shareBtnsTr) m_shareBtnsTr->SetAnchoredPosition(m_InitBtnPos);
+    m_shareBtnsTr->SetAnchoredPosition(m_InitBtnPos);
     // Each showing starts with no picture: only a screenshot read from its file can be saved.
     m_saveTexture.reset();
     if (m_started) m_trace.SetShown(true);
@@ -92,19 +100,17 @@ engine::Task ShareUI::CGetScreenShot() {
     if (m_loadedShot) {
         SDL_Surface* picture = m_loadedShot.get();
         m_saveTexture = std::move(m_loadedShot);
-        if (m_screenShotImage) {
-            m_screenShotImage->SetSprite(engine::SpriteLibrary::Make("share_screenshot", picture, 100));
-            float w = static_cast<float>(picture->w), h = static_cast<float>(picture->h);
-            float fit = std::min({1.0f, kShotBox.x / w, kShotBox.y / h});
-            m_screenShotImage->GetRectTransform().SetSizeDelta({w * fit, h * fit});
-            if (engine::Transform* frame = m_screenShotImage->GetTransform().Parent()) {
-                frame->SetLocalScale({0.5f, 0.5f, 0.5f});
-                // The frame's mat shows a border around the picture.
-                if (auto* mat = frame->GetGameObject().GetComponent<engine::RectTransform>())
-                    mat->SetSizeDelta({w * fit + 2 * kMatBorder, h * fit + 2 * kMatBorder});
-            }
+        m_screenShotImage->SetSprite(engine::SpriteLibrary::Make("share_screenshot", picture, 100));
+        float w = static_cast<float>(picture->w), h = static_cast<float>(picture->h);
+        float fit = std::min({1.0f, kShotBox.x / w, kShotBox.y / h});
+        m_screenShotImage->GetRectTransform().SetSizeDelta({w * fit, h * fit});
+        if (engine::Transform* frame = m_screenShotImage->GetTransform().Parent()) {
+            frame->SetLocalScale({0.5f, 0.5f, 0.5f});
+            // The frame's mat shows a border around the picture.
+            if (auto* mat = frame->GetGameObject().GetComponent<engine::RectTransform>())
+                mat->SetSizeDelta({w * fit + 2 * kMatBorder, h * fit + 2 * kMatBorder});
         }
-        if (m_popupCurve) m_popupCurve->GetGameObject().SetActive(true);
+        m_popupCurve->GetGameObject().SetActive(true);
     }
     co_await engine::NextFrame{};
 }
@@ -118,8 +124,7 @@ void ShareUI::Update() {
     if (!m_isMove) return;
     float t = m_timer / MOVE_TIME;
     float c = std::clamp(m_curve.Evaluate(t), 0.0f, 1.0f);
-    if (m_shareBtnsTr)
-        m_shareBtnsTr->SetAnchoredPosition(m_InitBtnPos + (engine::Vector2{0, -10} - m_InitBtnPos) * c);
+    m_shareBtnsTr->SetAnchoredPosition(m_InitBtnPos + (engine::Vector2{0, -10} - m_InitBtnPos) * c);
     m_timer += engine::Time::DeltaTime();
     if (t > 1) m_isMove = false;
 }
@@ -150,7 +155,7 @@ void ShareUI::OnTouchButton(const std::string& name) {
 }
 
 void ShareUI::Close() {
-    if (m_popupCurve) m_popupCurve->GetGameObject().SetActive(false);
+    m_popupCurve->GetGameObject().SetActive(false);
     GetGameObject().SetActive(false);
 }
 

@@ -58,6 +58,7 @@ public:
     PopupCurve* m_popupCurve = nullptr;             // the window
 
 protected:
+    void Awake() override;
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;

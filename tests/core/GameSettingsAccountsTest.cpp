@@ -96,5 +96,6 @@ TEST(GameSettingsAccounts, TheManagersAreMadeWithThem) {
     EXPECT_EQ(ads.appId, s.adAppId);
     EXPECT_EQ(object.AddComponent<VideoAdManager>(s, videos).VIDEO_ADS_ID, s.videoAdsId);
     EXPECT_EQ(object.AddComponent<ShareManager>(s, plugin).FACEBOOK_ID, s.facebookAppId);
-    EXPECT_EQ(object.AddComponent<ShareUI>(s).SHARE_URL, s.shareUrl);
+    const ShareUI share(s); // a scene would wire it before it wakes; this one is only made
+    EXPECT_EQ(share.SHARE_URL, s.shareUrl);
 }

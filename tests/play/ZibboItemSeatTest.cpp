@@ -17,18 +17,23 @@ struct World {
     engine::PhysicsWorld physics;
 };
 
+// Built whole before it wakes, as the scene's template is.
 ZibboItem& MakePiece() {
-    auto& object = engine::GameObject::Create("Zibbo");
-    auto& body = object.AddComponent<engine::Rigidbody2D>();
-    body.SetSimulated(false);
-    auto& collider = object.AddComponent<engine::PolygonCollider2D>();
-    auto& sprite = engine::GameObject::Create("Sprite", &object.GetTransform());
-    auto& item = object.AddComponent<ZibboItem>();
-    item.m_rb2D = &body;
-    item.m_collider2D = &collider;
-    item.m_sr = &sprite.AddComponent<engine::SpriteRenderer>();
-    item.m_spriteTr = &sprite.GetTransform();
-    return item;
+    ZibboItem* made = nullptr;
+    engine::App::Current().Build([&] {
+        auto& object = engine::GameObject::Create("Zibbo");
+        auto& body = object.AddComponent<engine::Rigidbody2D>();
+        body.SetSimulated(false);
+        auto& collider = object.AddComponent<engine::PolygonCollider2D>();
+        auto& sprite = engine::GameObject::Create("Sprite", &object.GetTransform());
+        auto& item = object.AddComponent<ZibboItem>();
+        item.m_rb2D = &body;
+        item.m_collider2D = &collider;
+        item.m_sr = &sprite.AddComponent<engine::SpriteRenderer>();
+        item.m_spriteTr = &sprite.GetTransform();
+        made = &item;
+    });
+    return *made;
 }
 
 } // namespace

@@ -13,14 +13,16 @@ namespace {
 
 struct List {
     List() {
-        auto& canvasObj = GameObject::Create("Canvas");
-        canvasObj.AddComponent<Canvas>();
-        canvasObj.AddComponent<RectTransform>().Stretch();
-        auto& content = GameObject::Create("Content", &canvasObj.GetTransform());
-        view = &content.AddComponent<ScrollView>();
-        view->m_contentTr = &content.AddComponent<RectTransform>();
-        view->m_contentTr->SetAnchoredPosition({35, 10});
-        canvas = &canvasObj.GetTransform();
+        app.Build([this] { // wired before it wakes, as in a scene
+            auto& canvasObj = GameObject::Create("Canvas");
+            canvasObj.AddComponent<Canvas>();
+            canvasObj.AddComponent<RectTransform>().Stretch();
+            auto& content = GameObject::Create("Content", &canvasObj.GetTransform());
+            view = &content.AddComponent<ScrollView>();
+            view->m_contentTr = &content.AddComponent<RectTransform>();
+            view->m_contentTr->SetAnchoredPosition({35, 10});
+            canvas = &canvasObj.GetTransform();
+        });
     }
     GameObject& Item(const std::string& name, Vector3 position) {
         auto& o = GameObject::Create(name);

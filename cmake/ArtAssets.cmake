@@ -4,7 +4,7 @@
 find_program(RSVG_CONVERT rsvg-convert REQUIRED)
 
 file(GLOB_RECURSE ZIBBO_ART_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/art/*.svg)
-list(FILTER ZIBBO_ART_SOURCES EXCLUDE REGEX "/tools/art/(preview|content)/")
+list(FILTER ZIBBO_ART_SOURCES EXCLUDE REGEX "/tools/art/(preview|content|icon)/") # icon: the page's (Web.cmake)
 
 set(ZIBBO_ART_OUTPUTS)
 set(zibbo_art_names)

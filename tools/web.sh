@@ -34,7 +34,8 @@ case "${1:-}" in
 esac
 
 # Bump when a library's build options change: a new folder is built next to the old one.
-RECIPE=r1
+# r2: libraries built for size, with only the parts the game uses (see build_deps).
+RECIPE=r2
 JOBS=${ZIBBO_WEB_JOBS:-6}
 STARTED=$(date +%s)
 SOURCES=(libsdl2 libsdl2-image libsdl2-ttf libsdl2-mixer box2d freetype openssl)
@@ -43,7 +44,7 @@ SOURCES=(libsdl2 libsdl2-image libsdl2-ttf libsdl2-mixer box2d freetype openssl)
 # The desktop build's packages (its host tools render the art and sound that the page packs),
 # then the browser toolchain.
 eval "$(sed -n '/^PACKAGES=(/,/)/p' tools/setup.sh)"
-PACKAGES+=(emscripten fonttools fontconfig nodejs python3 dpkg-dev xz-utils)
+PACKAGES+=(emscripten fonttools fontconfig nodejs python3 dpkg-dev xz-utils optipng brotli)
 if [ "$MODE" = shot ] || [ "$MODE" = test ]; then
   PACKAGES+=(chromium)
   command -v npm >/dev/null || PACKAGES+=(npm) # a Node.js from elsewhere brings its own npm
@@ -80,6 +81,14 @@ EM_VERSION=$(emcc --version 2>/dev/null | sed -n '1s/.* \([0-9][0-9.]*\) .*/\1/p
 CACHE=${XDG_CACHE_HOME:-$HOME/.cache}/zibbo-web/$RECIPE-em$EM_VERSION
 PREFIX=$CACHE/prefix
 mkdir -p "$CACHE/src" "$CACHE/build" "$PREFIX" "$CACHE/log"
+# One build at a time fills the cache folder: a second build on this machine (another checkout,
+# another user of the same cache) waits here until the first has its libraries, then finds them
+# built. The lock is let go once the libraries are ready (below), and goes with the process anyway.
+exec 9>"$CACHE/.lock"
+if ! flock -n 9; then
+  echo "web: another build is filling $CACHE; waiting for it"
+  flock 9
+fi
 
 # --- source packages -------------------------------------------------------------------------------
 # apt-get source needs deb-src entries; they are made from the archives already configured for
@@ -152,9 +161,11 @@ unpack() {
   echo "$dir"
 }
 
-# cmake_lib NAME [cmake args...]: configures, builds and installs one library into $PREFIX.
+# cmake_lib NAME [cmake args...]: configures, builds and installs one library into $PREFIX, built
+# for size (MinSizeRel) unless LIB_BUILD_TYPE says otherwise.
 cmake_lib() {
   local name=$1; shift
+  local type=${LIB_BUILD_TYPE:-MinSizeRel}
   local stamp=$CACHE/build/$name.done src start
   [ -f "$stamp" ] && return
   src=$(unpack "$name")
@@ -163,7 +174,7 @@ cmake_lib() {
   rm -rf "$CACHE/build/$name-build"
   # (set -e does not act inside a command list that ends in ||: each step is chained.)
   {
-    emcmake cmake -S "$src" -B "$CACHE/build/$name-build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    emcmake cmake -S "$src" -B "$CACHE/build/$name-build" -G Ninja -DCMAKE_BUILD_TYPE="$type" \
       -DCMAKE_INSTALL_PREFIX="$PREFIX" -DCMAKE_PREFIX_PATH="$PREFIX" -DCMAKE_FIND_ROOT_PATH="$PREFIX" \
       -DBUILD_SHARED_LIBS=OFF "$@" &&
     cmake --build "$CACHE/build/$name-build" -j "$JOBS" &&
@@ -183,9 +194,17 @@ build_openssl() {
     cd "$src" &&
     # Plain C, 32-bit generic target: wasm32 has no assembly, no threads and no shared objects.
     # (Not through emconfigure, whose settings make OpenSSL prefix the compiler's name twice.)
-    ./Configure linux-generic32 no-asm no-shared no-threads no-dso no-engine \
-      no-tests no-ui-console no-afalgeng no-async no-sock --prefix="$PREFIX" \
-      --libdir=lib CC=emcc AR=emar RANLIB=emranlib &&
+    # The game needs Triple DES, MD5, SHA-256 and Base64 from it: every other algorithm, the
+    # protocols, the error texts and the config file loader are left out (what stays is the
+    # provider core, RSA and the AES and SHA families that cannot be switched off), built for size.
+    ./Configure linux-generic32 no-asm no-shared no-threads no-dso no-engine no-module \
+      no-tests no-ui-console no-afalgeng no-async no-sock no-err no-autoload-config \
+      no-filenames no-deprecated no-legacy no-ssl no-tls no-dtls no-psk no-srp no-srtp \
+      no-nextprotoneg no-ssl-trace no-multiblock no-secure-memory no-cmp no-cms no-comp no-ct \
+      no-ocsp no-ts no-rfc3779 no-aria no-bf no-blake2 no-camellia no-cast no-chacha no-cmac \
+      no-dh no-dsa no-ec no-gost no-idea no-md4 no-mdc2 no-ocb no-poly1305 no-rc2 no-rc4 \
+      no-rmd160 no-scrypt no-seed no-siphash no-siv no-sm2 no-sm3 no-sm4 no-whirlpool \
+      -Os --prefix="$PREFIX" --libdir=lib CC=emcc AR=emar RANLIB=emranlib &&
     make -j "$JOBS" build_generated &&
     make -j "$JOBS" libcrypto.a &&
     mkdir -p "$PREFIX/lib" "$PREFIX/include" &&
@@ -202,22 +221,37 @@ build_deps() {
   # in tools/web/sdl2-emscripten-checks.cmake (tools/web/sdl2-checks.sh writes it again).
   local checks=(); [ -f "$ROOT/tools/web/sdl2-emscripten-checks.cmake" ] &&
     checks=(-C "$ROOT/tools/web/sdl2-emscripten-checks.cmake")
+  # SDL2 without the subsystems the game never starts (joysticks, haptics, sensors, power).
   cmake_lib libsdl2 "${checks[@]}" \
-    -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL2_DISABLE_SDL2MAIN=ON
+    -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL2_DISABLE_SDL2MAIN=ON \
+    -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF \
+    -DSDL_DISKAUDIO=OFF
+  # The picture formats the game reads: PNG and JPEG (its art, the catalogue's pictures), BMP and
+  # GIF (names the picture cache accepts).
   cmake_lib libsdl2-image -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_DEPS_SHARED=OFF \
-    -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_JPG=ON -DSDL2IMAGE_AVIF=OFF \
-    -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF -DSDL2_DIR="$PREFIX/lib/cmake/SDL2"
+    -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_JPG=ON -DSDL2IMAGE_BMP=ON -DSDL2IMAGE_GIF=ON \
+    -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_LBM=OFF \
+    -DSDL2IMAGE_PCX=OFF -DSDL2IMAGE_PNM=OFF -DSDL2IMAGE_QOI=OFF -DSDL2IMAGE_SVG=OFF -DSDL2IMAGE_TGA=OFF \
+    -DSDL2IMAGE_XCF=OFF -DSDL2IMAGE_XPM=OFF -DSDL2IMAGE_XV=OFF -DSDL2IMAGE_JPG_SAVE=OFF \
+    -DSDL2_DIR="$PREFIX/lib/cmake/SDL2"
   cmake_lib libsdl2-mixer -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_DEPS_SHARED=OFF \
     -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_WAVE=ON -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_FLAC=OFF \
     -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_WAVPACK=OFF \
     -DSDL2MIXER_CMD=OFF -DSDL2_DIR="$PREFIX/lib/cmake/SDL2"
+  # FreeType with the font drivers of the packed faces only (TrueType for DejaVu, CFF for Noto
+  # CJK, their helpers, the anti-aliasing renderer and the auto-hinter): the module list is ours.
+  if [ ! -f "$CACHE/build/freetype.done" ]; then
+    install -m 644 "$ROOT/tools/web/freetype-modules.h" "$(unpack freetype)/include/freetype/config/ftmodule.h"
+  fi
   cmake_lib freetype -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
     -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_BROTLI=ON
   cmake_lib libsdl2-ttf -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF \
     -DSDL2_DIR="$PREFIX/lib/cmake/SDL2" -DFREETYPE_LIBRARY="$PREFIX/lib/libfreetype.a" \
     -DFREETYPE_INCLUDE_DIR_ft2build="$PREFIX/include/freetype2" \
     -DFREETYPE_INCLUDE_DIR_freetype2="$PREFIX/include/freetype2"
-  cmake_lib box2d -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_DOCS=OFF
+  # Box2D steps every frame and is small: built for speed.
+  LIB_BUILD_TYPE=Release cmake_lib box2d -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF \
+    -DBOX2D_BUILD_DOCS=OFF
   build_openssl
   # nlohmann-json is headers only: Debian's copy, next to the libraries.
   if [ ! -d "$PREFIX/include/nlohmann" ]; then cp -r /usr/include/nlohmann "$PREFIX/include/"; fi
@@ -242,6 +276,7 @@ if [ "$MODE" = shot ] || [ "$MODE" = test ]; then
 fi
 
 build_deps
+flock -u 9 && exec 9>&-
 [ "$MODE" = deps ] && { echo "web: libraries ready in $PREFIX"; exit 0; }
 echo "web: libraries ready after $(( $(date +%s) - STARTED )) s"
 
@@ -258,10 +293,11 @@ else
 fi
 cmake --build "$HOST" --target zibbo_assets -j "$JOBS"
 HOST_ASSETS=$(realpath "$HOST/assets")
-emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release -DZIBBO_WEB_PREFIX="$PREFIX" \
+# Built for size (MinSizeRel): measured no slower a frame than -O3 in the page (bench/README.md).
+emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DZIBBO_WEB_PREFIX="$PREFIX" \
   -DZIBBO_WEB_ASSETS="$HOST_ASSETS" -DZIBBO_TESTS=OFF -DZIBBO_BENCH=OFF >/dev/null
 cmake --build build-web -j "$JOBS"
-ls -l build-web/zibbo.html build-web/zibbo.js build-web/zibbo.wasm build-web/zibbo.data
+ls -l build-web/zibbo.html build-web/zibbo.js build-web/zibbo.wasm build-web/zibbo.data build-web/zibbo-sw.js
 echo "web: page built after $(( $(date +%s) - STARTED )) s"
 
 case "$MODE" in

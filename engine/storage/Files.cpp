@@ -1,6 +1,7 @@
 #include "engine/storage/Files.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Trace.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -163,6 +164,14 @@ void Files::Persist() {
     emscripten_run_script("if (typeof Module.persistSavedData === 'function') Module.persistSavedData();");
 #endif
 }
+
+#ifdef __EMSCRIPTEN__
+// The page's shell has finished copying the saved data to the browser's storage, with no copy
+// left to make: `stored` 1 when it is all there, 0 when the browser refused it.
+extern "C" EMSCRIPTEN_KEEPALIVE void zibbo_web_saved_data_stored(int stored) {
+    Trace::Emit("data_stored", {{"stored", stored != 0}});
+}
+#endif
 
 bool Files::Rename(const std::filesystem::path& from, const std::filesystem::path& to) {
     if (std::rename(from.c_str(), to.c_str()) == 0) return true;

@@ -13,7 +13,10 @@
 namespace engine {
 
 void Toast::Show(const std::string& text) {
-    if (auto* old = GameObject::FindObjectOfType<Toast>()) GameObject::Destroy(old->GetGameObject());
+    if (auto* old = GameObject::FindObjectOfType<Toast>()) {
+        if (old->m_text) Trace::Emit("toast_gone", {{"text", old->m_message}});
+        GameObject::Destroy(old->GetGameObject());
+    }
     Trace::Emit("toast", {{"text", text}});
     auto& root = GameObject::Create("Toast");
     GameObject::DontDestroyOnLoad(root);
@@ -40,6 +43,7 @@ void Toast::Show(const std::string& text) {
 
     auto& toast = root.AddComponent<Toast>();
     toast.m_text = &label;
+    toast.m_message = text;
 }
 
 void Toast::Update() {
@@ -49,7 +53,11 @@ void Toast::Update() {
     for (Transform* child : GetTransform().Children())
         if (auto* image = child->GetGameObject().GetComponent<Image>()) image->SetAlpha(0.82f * alpha);
     if (m_text) m_text->SetAlpha(alpha);
-    if (left <= 0) GameObject::Destroy(GetGameObject());
+    if (left <= 0 && m_text) {
+        Trace::Emit("toast_gone", {{"text", m_message}});
+        m_text = nullptr; // gone once, though its object goes at the end of the frame
+        GameObject::Destroy(GetGameObject());
+    }
 }
 
 } // namespace engine

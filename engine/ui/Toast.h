@@ -1,6 +1,7 @@
 #pragma once
 // A short note at the bottom of the screen ("Copied!"), over everything else, that fades away by
-// itself after kShowSeconds of unscaled time. It never takes a touch. Traces "toast" {text}.
+// itself after kShowSeconds of unscaled time. It never takes a touch. Traces "toast" {text} when
+// it shows and "toast_gone" {text} when it has left the screen (faded out, or replaced by the next).
 // Main thread only; needs a running App.
 #include "engine/core/Component.h"
 
@@ -24,6 +25,7 @@ protected:
 
 private:
     Text* m_text = nullptr;
+    std::string m_message;
     float m_age = 0;
 };
 

@@ -15,12 +15,11 @@
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { closeBanner, fail, savedFiles, serve, tapCanvas, waitFor } from './helpers.mjs';
+import { closeBanner, fail, has, indexOf, press, savedFiles, serve, shownFrames, since, tapCanvas, waitFor } from './helpers.mjs';
 import { openBrowser } from './shot.mjs';
 
 const buildDir = path.resolve(process.argv[2] || 'build-web');
 const shotDir = process.env.ZIBBO_WEB_SHOTS || '';
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 let lastTrace = [];
 
 // Records the calls of the browser services the game uses; `fake` adds a share sheet that can
@@ -96,28 +95,14 @@ async function openGame(browser, origin, { query = '', fake = {}, touch = false 
 
 const homeShown = (trace) => trace.some((e, i) => e.ev === 'fade' && e.phase === 'in_end' &&
   trace.slice(0, i).some((p) => p.ev === 'PlayState' && p.value === 'HOME'));
-const since = (trace, mark) => trace.slice(mark);
-const has = (events, fields) => events.some((e) => Object.entries(fields).every(([k, v]) => e[k] === v));
+const homeAt = (trace) => indexOf(trace, { ev: 'PlayState', value: 'HOME' });
 const calls = (page) => page.evaluate(() => JSON.parse(JSON.stringify(window.zibboCalls)));
-
-// The centre of a button where the trace last reported it at rest, as fractions of the screen.
-function buttonAt(trace, name) {
-  const rect = trace.filter((e) => e.ev === 'button_rect' && e.name === name).at(-1);
-  if (!rect) return null;
-  const size = trace.find((e) => e.ev === 'resolution') || { w: 640, h: 1136 };
-  return { fx: rect.x / size.w, fy: rect.y / size.h };
-}
-
-async function press(page, trace, name, { touch = false, seconds = 10 } = {}) {
-  await waitFor(`the button ${name}`, () => buttonAt(trace, name), seconds);
-  const { fx, fy } = buttonAt(trace, name);
-  if (!touch) return tapCanvas(page, fx, fy);
-  const box = await (await page.$('#canvas')).boundingBox();
-  return page.touchscreen.tap(box.x + box.width * fx, box.y + box.height * fy);
-}
+// The game's main loop has stopped (emscripten's own record of it).
+const stopped = (page) => page.evaluate(() => typeof Browser !== 'undefined' && !Browser.mainLoop.func);
 
 async function shot(page, name) {
   if (!shotDir) return;
+  await shownFrames(page);
   mkdirSync(shotDir, { recursive: true });
   await page.screenshot({ path: path.join(shotDir, name) });
 }
@@ -126,41 +111,49 @@ const kPng = [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a];
 const isPng = (head) => JSON.stringify(head) === JSON.stringify(kPng);
 const kAlbumName = /^ZibboStack_\d{4}-\d{2}-\d{2}-\d{6}\.png$/;
 
-// A round played by clicks until its result panel, then the share screen.
+// A round played by clicks until its result panel, then the share screen; returns the trace line
+// where the share screen opened (its buttons are reported at rest after it). A tap while the fox
+// holds no piece does nothing: each tap waits for its piece to drop, the next for a new piece.
 async function playToShareScreen(page, trace) {
   await closeBanner(page, trace);
-  await sleep(500);
-  await tapCanvas(page, 0.5, 0.757); // START
+  await press(page, trace, 'START', { from: homeAt(trace) });
   const states = () => trace.filter((e) => e.ev === 'PlayState').map((e) => e.value);
-  await waitFor('READY after START', () => states().includes('READY'), 10);
+  await waitFor('PLAY after START', () => states().includes('PLAY'), 20);
+  // The fox flies in with a piece; each release makes the next one (piece_made).
+  const count = (ev) => trace.filter((e) => e.ev === ev).length;
+  const over = () => states().includes('GAMEOVER');
   const end = Date.now() + 120000;
-  while (!states().includes('GAMEOVER')) {
+  while (!over()) {
     if (Date.now() > end) fail('no result within two minutes of taps');
+    const released = count('piece_released');
     await tapCanvas(page, 0.5, 0.5);
-    await sleep(700);
+    await waitFor('the piece dropping', () => over() || count('piece_released') > released, 5).catch(() => {});
+    await waitFor('the next piece', () => over() || count('piece_made') >= count('piece_released'), 15);
   }
-  await waitFor('the result panel', () => has(trace, { ev: 'panel', name: 'result', shown: true }), 30);
-  await sleep(800); // its buttons come to rest
-  await press(page, trace, 'SHARE');
-  await waitFor('the share screen', () => has(trace, { ev: 'panel', name: 'share', shown: true }), 10);
-  await sleep(800);
+  let result = -1;
+  await waitFor('the result panel', () => (result = indexOf(trace, { ev: 'panel', name: 'result', shown: true })) >= 0, 30);
+  await press(page, trace, 'SHARE', { from: result });
+  let share = -1;
+  await waitFor('the share screen', () => (share = indexOf(trace, { ev: 'panel', name: 'share', shown: true }, result)) >= 0, 10);
+  return share;
 }
 
 async function shareScreen(browser, origin) {
-  const { page, trace } = await openGame(browser, origin, { fake: { share: true } });
+  const { page, trace, log } = await openGame(browser, origin, { fake: { share: true } });
   const cdp = await page.target().createCDPSession();
   const downloads = mkdtempSync(path.join(tmpdir(), 'zibbo-downloads-'));
   await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
   await page.browserContext().overridePermissions(origin, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
   try {
-    await playToShareScreen(page, trace);
+    const shareAt = await playToShareScreen(page, trace);
+    const pressShare = (name) => press(page, trace, name, { from: shareAt });
     await shot(page, 'share.png');
 
     // FACEBOOK: the share sheet gets the screenshot as a PNG file, the message and the address.
     let mark = trace.length;
-    await press(page, trace, 'FACEBOOK');
+    await pressShare('FACEBOOK');
     await waitFor('the share sheet', () => has(since(trace, mark), { ev: 'share_web', via: 'share_sheet' }), 5);
-    await sleep(300);
+    await waitFor('the share sheet\'s files read', async () => (await calls(page)).share.length > 0, 5);
     let c = await calls(page);
     const post = trace.filter((e) => e.ev === 'share' && e.type === 'FACEBOOK').at(-1);
     if (c.share.length !== 1) fail(`the share sheet was asked ${c.share.length} times`);
@@ -174,7 +167,7 @@ async function shareScreen(browser, origin) {
     // TWITTER where the browser cannot share files: its web share page in a new tab.
     await page.evaluate(() => { delete navigator.share; delete navigator.canShare; });
     mark = trace.length;
-    await press(page, trace, 'TWITTER');
+    await pressShare('TWITTER');
     await waitFor('the web share page', () => has(since(trace, mark), { ev: 'open_url' }), 5);
     c = await calls(page);
     const opened = trace.filter((e) => e.ev === 'open_url').at(-1).url;
@@ -185,11 +178,10 @@ async function shareScreen(browser, origin) {
 
     // CHATTO: the clipboard holds the message and the address, and the note says so.
     mark = trace.length;
-    await press(page, trace, 'CHATTO');
+    await pressShare('CHATTO');
     await waitFor('the clipboard\'s answer', () => has(since(trace, mark), { ev: 'clipboard' }), 5);
     if (!has(since(trace, mark), { ev: 'clipboard', copied: true })) fail('the clipboard refused the text');
     await waitFor('the "Copied!" note', () => since(trace, mark).some((e) => e.ev === 'toast' && e.text.startsWith('Copied!')), 5);
-    await sleep(300);
     await shot(page, 'copied.png');
     const copied = await page.evaluate(() => navigator.clipboard.readText());
     if (copied !== `${post.message} ${post.url}`) fail(`the clipboard holds "${copied}"`);
@@ -201,9 +193,9 @@ async function shareScreen(browser, origin) {
         value: { writeText: () => Promise.reject(new DOMException('refused', 'NotAllowedError')) } });
       document.execCommand = () => false;
     });
-    await sleep(2500); // the first note has faded
+    await waitFor('the first note gone', () => has(since(trace, mark), { ev: 'toast_gone' }), 10);
     mark = trace.length;
-    await press(page, trace, 'CHATTO');
+    await pressShare('CHATTO');
     await waitFor('the clipboard\'s answer', () => has(since(trace, mark), { ev: 'clipboard' }), 5);
     c = await calls(page);
     if (!has(since(trace, mark), { ev: 'clipboard', copied: false })) fail('a refused copy was reported as copied');
@@ -213,9 +205,9 @@ async function shareScreen(browser, origin) {
 
     // SAVE: a download with the album's name, then the "SAVED!" alert in the game.
     mark = trace.length;
-    await press(page, trace, 'SAVE');
+    await pressShare('SAVE');
     await waitFor('the "SAVED!" alert', () => has(since(trace, mark), { ev: 'dialog', message: 'SAVED!' }), 5);
-    await sleep(500);
+    await waitFor('the download read back', async () => (await calls(page)).downloads.every((d) => d.head), 10);
     c = await calls(page);
     const saved = since(trace, mark).find((e) => e.ev === 'gallery_save');
     if (c.downloads.length !== 1 || !kAlbumName.test(c.downloads[0].name) ||
@@ -226,22 +218,23 @@ async function shareScreen(browser, origin) {
     const leftovers = await page.evaluate((p) => FS.analyzePath(p).exists, saved.path);
     if (leftovers) fail(`the saved picture stayed in the page's memory at ${saved.path}`);
     await shot(page, 'saved.png');
-    await press(page, trace, 'DialogPositive');
+    await press(page, trace, 'DialogPositive', { from: mark });
     await waitFor('the alert answered', () => has(since(trace, mark), { ev: 'dialog_answer', message: 'SAVED!' }), 5);
     console.log(`web: SAVE downloaded ${c.downloads[0].name} (${c.downloads[0].size} bytes) and said SAVED!`);
 
     // A browser that does not start the download: no "SAVED!".
     await page.evaluate(() => { HTMLAnchorElement.prototype.click = () => { throw new Error('downloads blocked'); }; });
-    await sleep(500);
     mark = trace.length;
-    await press(page, trace, 'SAVE');
+    const logMark = log.length;
+    await pressShare('SAVE');
     await waitFor('the SAVE press', () => has(since(trace, mark), { ev: 'button', name: 'SAVE' }), 5);
-    await sleep(1000);
+    // The page says why right away; the game acts on the answer in the same frame.
+    await waitFor('the refused download\'s message', () => log.slice(logMark).some((l) => l.includes('cannot download the picture')), 5);
     if (since(trace, mark).some((e) => e.ev === 'dialog' || e.ev === 'gallery_save')) fail('a download the browser refused said SAVED!');
     console.log('web: a refused download said nothing was saved');
 
     // Analytics: the lines are in the browser's storage and survive a reload.
-    await sleep(1500); // the copy to IndexedDB finishes
+    await waitFor('the copy to IndexedDB', () => has(since(trace, mark), { ev: 'data_stored', stored: true }), 10);
     const file = (files) => Object.keys(files).find((f) => f.endsWith('/analytics.jsonl'));
     const before = await savedFiles(page);
     const name = file(before);
@@ -282,18 +275,8 @@ async function touchModalQuit(browser, origin) {
     if (audio().at(-1) !== 'suspended') fail(`the sound was ${audio().at(-1)} before any tap`);
     if (!has(trace, { ev: 'bgm', action: 'play' })) fail('no music was started at HOME');
 
-    // A finger closes the banner (or taps the sky), and the sound starts.
-    const bannerShown = () => has(trace, { ev: 'panel', name: 'banner', shown: true });
-    await waitFor('the banner', bannerShown, 5).catch(() => {});
-    await sleep(600); // its CLOSE comes to rest
-    const mark0 = trace.length;
-    if (bannerShown()) {
-      await press(page, trace, 'CLOSE', { touch: true });
-      await waitFor('the banner closing', () => has(since(trace, mark0), { ev: 'panel', name: 'banner', shown: false }), 5);
-    } else {
-      const box = await (await page.$('#canvas')).boundingBox();
-      await page.touchscreen.tap(box.x + box.width * 0.5, box.y + box.height * 0.3);
-    }
+    // A finger closes the banner, and the sound starts.
+    await closeBanner(page, trace, { touch: true });
     await waitFor('the sound after the first tap', () => audio().at(-1) === 'running', 5);
     console.log('web: the sound started with the first tap');
     const box = await (await page.$('#canvas')).boundingBox();
@@ -305,9 +288,8 @@ async function touchModalQuit(browser, origin) {
     console.log('web: the page neither zooms nor scrolls under a finger');
 
     // The catalogue comes from the packed content, pictures and all, opened by a finger.
-    await sleep(600);
     let mark = trace.length;
-    await press(page, trace, 'OURGAMES', { touch: true });
+    await press(page, trace, 'OURGAMES', { touch: true, from: homeAt(trace) });
     await waitFor('the catalogue', () => has(since(trace, mark), { ev: 'panel', name: 'ourgames', shown: true }), 10);
     const presses = since(trace, mark).filter((e) => e.ev === 'button' && e.name === 'OURGAMES');
     if (presses.length !== 1) fail(`one tap of a finger pressed OURGAMES ${presses.length} times`);
@@ -315,57 +297,46 @@ async function touchModalQuit(browser, origin) {
       /\/ourgames\/[a-z]+\.png$/.test(e.url)).length >= 4, 10);
     const document = since(trace, mark).find((e) => e.ev === 'http' && e.action === 'done' && /ourgames\.json$/.test(e.url));
     if (!document || !document.url.startsWith('file:///')) fail('the catalogue was not read from the packed content');
-    await sleep(800);
     await shot(page, 'catalogue.png');
     console.log('web: the catalogue came from the packed content with its pictures');
 
     // The communication-error alert: the catalogue's document is gone.
-    await press(page, trace, 'CLOSE', { touch: true });
+    await press(page, trace, 'CLOSE', { touch: true, from: indexOf(trace, { ev: 'panel', name: 'ourgames', shown: true }, mark) });
     await waitFor('the catalogue closing', () => has(since(trace, mark), { ev: 'panel', name: 'ourgames', shown: false }), 5);
     await page.evaluate(() => FS.unlink('/assets/data/content/cdn/html5-common/ourgames.json'));
-    await sleep(500);
     mark = trace.length;
-    await press(page, trace, 'OURGAMES', { touch: true });
+    await press(page, trace, 'OURGAMES', { touch: true, from: homeAt(trace) });
     await waitFor('the communication-error alert', () => since(trace, mark).some((e) => e.ev === 'dialog' &&
       e.message.includes('网络')), 10);
-    await sleep(600);
+    await waitFor('its button at rest', () => has(since(trace, mark), { ev: 'button_rect', name: 'DialogPositive' }), 5);
     await shot(page, 'comm-error.png');
-    await press(page, trace, 'DialogPositive', { touch: true });
+    await press(page, trace, 'DialogPositive', { touch: true, from: mark });
     await waitFor('the alert answered by a tap', () => has(since(trace, mark), { ev: 'dialog_answer' }), 5);
     console.log('web: the communication-error alert was drawn in the game and answered by a tap');
 
     // Escape on HOME: the quit question in the browser's language, in the game.
-    await sleep(800);
     mark = trace.length;
     await page.keyboard.press('Escape');
     await waitFor('the quit question', () => has(since(trace, mark), { ev: 'dialog' }), 5);
     const question = since(trace, mark).find((e) => e.ev === 'dialog');
     if (question.message !== '确定要退出游戏吗？') fail(`the quit question in the browser's language was "${question.message}"`);
-    await sleep(600);
+    await waitFor('its buttons at rest', () => has(since(trace, mark), { ev: 'button_rect', name: 'DialogNegative' }), 5);
     await shot(page, 'quit-question.png');
-    await press(page, trace, 'DialogNegative');
+    await press(page, trace, 'DialogNegative', { from: mark });
     await waitFor('the question answered', () => has(since(trace, mark), { ev: 'dialog_answer' }), 5);
     const stayed = await page.evaluate(() => getComputedStyle(document.getElementById('goodbye')).display);
     if (stayed !== 'none') fail('the goodbye screen showed after staying');
 
     // Quitting: the goodbye screen over the stopped game.
-    await sleep(500);
     mark = trace.length;
     await page.keyboard.press('Escape');
     await waitFor('the quit question again', () => has(since(trace, mark), { ev: 'dialog' }), 5);
-    await sleep(500);
-    await press(page, trace, 'DialogPositive');
-    let goodbye = '';
-    for (let i = 0; i < 50 && goodbye !== 'flex'; ++i) {
-      await sleep(100);
-      goodbye = await page.evaluate(() => getComputedStyle(document.getElementById('goodbye')).display);
-    }
-    if (goodbye !== 'flex') fail('no goodbye screen after quitting');
+    await press(page, trace, 'DialogPositive', { from: mark });
+    const goodbyeShown = () => page.evaluate(() => getComputedStyle(document.getElementById('goodbye')).display === 'flex');
+    await waitFor('the goodbye screen after quitting', goodbyeShown, 5);
     const words = await page.evaluate(() => [document.getElementById('goodbye').lang, document.getElementById('goodbye-again').textContent]);
     if (words[0] !== 'zh-Hans' || words[1] !== '再玩一次') fail(`the goodbye screen was not in the browser's language: ${words}`);
-    const frames = trace.length;
-    await sleep(500);
-    if (trace.length > frames + 2) fail('the game went on running after quitting');
+    if (!(await stopped(page))) fail('the game went on running after quitting');
     await shot(page, 'goodbye.png');
     // Its button plays again.
     trace.length = 0;
@@ -382,7 +353,6 @@ async function languageOverride(browser, origin) {
   const { page, trace } = await openGame(browser, origin, { query: '&lang=ko', fake: { languages: ['ja-JP'] } });
   try {
     await closeBanner(page, trace);
-    await sleep(300);
     const mark = trace.length;
     await page.keyboard.press('Escape');
     await waitFor('the quit question', () => has(since(trace, mark), { ev: 'dialog' }), 5);

@@ -87,13 +87,10 @@ async function waitForHome(what, from = 0) {
 }
 
 // The first home screen of a run shows the banner of one of our games (the packed sample content
-// has it on): it is closed by its CLOSE, as a player would. A banner whose picture cannot be had
-// does not come; no banner at all within the limit is taken as none this time.
+// has it on): it must come, and is closed by its CLOSE, as a player would.
 async function closeBanner(page) {
   const shown = () => log.trace.findIndex((e) => e.ev === 'panel' && e.name === 'banner' && e.shown === true);
-  const failed = () => events('http', { action: 'error' }).some((e) => /GameBanner|banner\//.test(e.url));
-  await until(() => shown() >= 0 || failed(), 30);
-  if (shown() < 0) return;
+  await waitFor('the banner of one of our games', () => shown() >= 0);
   await tapButton(page, 'CLOSE', shown());
   await waitFor('the banner closing', () => events('panel', { name: 'banner', shown: false }).length > 0);
 }
@@ -165,8 +162,10 @@ async function checkWebClient(browser, origin) {
 async function playRound(page, from) {
   await tapButton(page, 'START', from);
   await waitFor('READY after START', () => states(from).includes('READY'));
+  await waitFor('PLAY after READY', () => states(from).includes('PLAY'));
   const over = () => states(from).includes('GAMEOVER');
-  const held = () => events('piece_made', {}, from).length > events('piece_released', {}, from).length;
+  // The fox flies in with a piece; each release makes the next one (piece_made).
+  const held = () => events('piece_made', {}, from).length >= events('piece_released', {}, from).length;
   const end = Date.now() + 600000;
   for (let taps = 0; !over(); taps++) {
     if (taps >= 400 || Date.now() > end) fail(`no result after ${taps} taps`);

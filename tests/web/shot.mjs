@@ -19,20 +19,37 @@ export function findChromium() {
   throw new Error('no chromium on PATH (apt-get install chromium)');
 }
 
-// Serves a build folder (its files are flat) on 127.0.0.1 at a free port; resolves to the server.
-const kTypes = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream' };
-export function serveBuild(buildDir) {
+// Serves a build folder (its files are flat) on 127.0.0.1, at a free port or `port`; resolves to the
+// server. As a host should serve the page: a file's precompressed copy (FILE.br, FILE.gz, written by
+// the build) where the browser accepts that encoding, and every answer revalidated (no-cache).
+// `server.serveFrom(dir)` serves another folder from then on; `server.stop()` closes it and every
+// connection; `server.served` lists what went out ({ name, encoding }).
+const kTypes = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream', '.webmanifest': 'application/manifest+json', '.png': 'image/png',
+  '.json': 'application/json' };
+export function serveBuild(buildDir, { port = 0 } = {}) {
+  let dir = buildDir;
+  const served = [];
   const server = createServer(async (req, res) => {
     const name = path.basename(new URL(req.url, 'http://x').pathname);
-    try {
-      const body = await readFile(path.join(buildDir, name));
-      res.writeHead(200, { 'Content-Type': kTypes[path.extname(name)] || 'application/octet-stream' });
+    const headers = { 'Content-Type': kTypes[path.extname(name)] || 'application/octet-stream', 'Cache-Control': 'no-cache' };
+    const accepted = String(req.headers['accept-encoding'] || '').split(',').map((e) => e.trim().split(';')[0]);
+    for (const [encoding, suffix] of [['br', '.br'], ['gzip', '.gz'], ['identity', '']]) {
+      if (suffix && !accepted.includes(encoding)) continue;
+      let body;
+      try { body = await readFile(path.join(dir, name + suffix)); } catch { continue; }
+      if (suffix) Object.assign(headers, { 'Content-Encoding': encoding, Vary: 'Accept-Encoding' });
+      served.push({ name, encoding });
+      res.writeHead(200, headers);
       res.end(body);
-    } catch {
-      res.writeHead(404).end();
+      return;
     }
+    res.writeHead(404).end();
   });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+  server.served = served;
+  server.serveFrom = (other) => { dir = other; };
+  server.stop = () => new Promise((resolve) => { server.close(resolve); server.closeAllConnections(); });
+  return new Promise((resolve) => server.listen(port, '127.0.0.1', () => resolve(server)));
 }
 
 // Headless chromium drawing with SwiftShader (no GPU or display needed), with a profile of its own.

@@ -29,12 +29,13 @@ const json& Sprites() {
 }
 
 // Every tools/art/<group>/<name>.svg, by sprite name (the preview tools are not art, and the
-// sample content server's pictures under content/ are not sprites).
+// sample content server's pictures under content/ and the page's icon under icon/ are not sprites).
 std::map<std::string, fs::path> SvgSources() {
     std::map<std::string, fs::path> out;
     for (const auto& entry : fs::recursive_directory_iterator(fs::path(ZIBBO_SOURCE_DIR) / "tools/art"))
         if (entry.path().extension() == ".svg" && entry.path().parent_path().filename() != "preview" &&
-            entry.path().string().find("/tools/art/content/") == std::string::npos)
+            entry.path().string().find("/tools/art/content/") == std::string::npos &&
+            entry.path().string().find("/tools/art/icon/") == std::string::npos)
             out[entry.path().stem().string()] = entry.path();
     return out;
 }

@@ -6,6 +6,7 @@
 #include "engine/net/Url.h"
 #include "engine/platform/Paths.h"
 #include "engine/render/SurfacePtr.h"
+#include "engine/render/Texture.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -175,7 +176,7 @@ engine::SpritePtr ImageCache::PictureSprite(engine::HttpRequest& request) {
     auto sprite = std::make_shared<engine::Sprite>();
     const SDL_Surface* picture = request.Picture();
     sprite->name = request.Url();
-    sprite->texture = request.Texture();
+    sprite->texture = engine::Texture::FromSurface(const_cast<SDL_Surface*>(picture));
     sprite->width = picture->w;
     sprite->height = picture->h;
     sprite->pivot = {0.5f, 0.5f};

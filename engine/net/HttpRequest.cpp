@@ -2,8 +2,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
-#include "engine/render/Renderer.h"
-#include "engine/render/Texture.h"
 
 #include <SDL_image.h>
 
@@ -109,7 +107,7 @@ const SDL_Surface* HttpRequest::Picture() {
         return nullptr;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(m_body.data(), static_cast<int>(m_body.size()));
-    SurfacePtr surface(rw ? IMG_Load_RW(rw, 1) : nullptr);
+    std::shared_ptr<SDL_Surface> surface(rw ? IMG_Load_RW(rw, 1) : nullptr, [](SDL_Surface* s) { SDL_FreeSurface(s); });
     if (!surface) {
         Log::Warning("picture of " + m_url + " cannot be decoded: " + IMG_GetError());
         return nullptr;
@@ -117,15 +115,6 @@ const SDL_Surface* HttpRequest::Picture() {
     if (surface->w > kMaxPictureSide || surface->h > kMaxPictureSide) return nullptr;
     m_picture = std::move(surface);
     return m_picture.get();
-}
-
-std::shared_ptr<Texture> HttpRequest::Texture() {
-    const SDL_Surface* picture = Picture();
-    if (!picture) return nullptr;
-    if (m_texture && m_texture->Alive() && m_textureGeneration == Renderer::Generation()) return m_texture;
-    m_texture = Texture::FromSurface(const_cast<SDL_Surface*>(picture));
-    m_textureGeneration = Renderer::Generation();
-    return m_texture;
 }
 
 void HttpRequest::Abort() {

@@ -6,8 +6,6 @@
 // A request is done once it succeeded or failed; then exactly one of these holds: Error() is
 // absent and Status()/Text()/Bytes() hold the answer, or Error() holds a text saying what went
 // wrong (no connection, TLS failure, HTTP status 400 or more, body too large, aborted...).
-#include "engine/render/SurfacePtr.h"
-
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -15,14 +13,14 @@
 #include <string>
 #include <vector>
 
-namespace engine {
+struct SDL_Surface;
 
-class Texture;
+namespace engine {
 
 class HttpRequest {
 public:
-    // The largest picture side Picture()/Texture() accept, read from the file's header before
-    // anything is decoded.
+    // The largest picture side Picture() accepts, read from the file's header before anything is
+    // decoded.
     static constexpr int kMaxPictureSide = 4096;
 
     HttpRequest(std::string method, std::string url);
@@ -43,12 +41,10 @@ public:
 
     // The body decoded as a picture (PNG, JPEG, GIF or BMP), decoded on first call and kept by
     // the request: null while running, after an error, when the body is not such a picture or
-    // its header says it is more than kMaxPictureSide pixels on a side. Needs no renderer.
+    // its header says it is more than kMaxPictureSide pixels on a side. Needs no renderer (a
+    // texture of it is the renderer's business: Texture::FromSurface).
     const SDL_Surface* Picture();
     bool HasPicture() { return Picture() != nullptr; }
-    // Picture() made drawable by the current renderer (made once, then shared): null when there
-    // is no picture or nothing draws (headless without --render).
-    std::shared_ptr<engine::Texture> Texture();
 
     // Stops the transfer; a running request becomes done with the error "aborted". Does
     // nothing once done.
@@ -69,9 +65,7 @@ private:
     std::vector<unsigned char> m_body;
     mutable std::optional<std::string> m_text;
     bool m_pictureTried = false;
-    SurfacePtr m_picture;
-    std::shared_ptr<engine::Texture> m_texture;
-    std::uint64_t m_textureGeneration = 0;
+    std::shared_ptr<SDL_Surface> m_picture; // freed with SDL_FreeSurface
     std::function<void()> m_abortHook;
 };
 

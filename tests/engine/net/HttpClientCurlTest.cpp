@@ -90,17 +90,15 @@ TEST(HttpFiles, FileUrlsWithSpacesAndNonAsciiLoadAndMissingFilesFail) {
     ASSERT_TRUE(pic->HasPicture());
     EXPECT_EQ(pic->Picture()->w, 3);
     EXPECT_EQ(pic->Picture()->h, 2);
-    EXPECT_EQ(pic->Texture(), nullptr); // no renderer: nothing draws
+    auto* picture = const_cast<SDL_Surface*>(pic->Picture());
+    EXPECT_EQ(engine::Texture::FromSurface(picture), nullptr); // no renderer: nothing draws
     {
         auto renderer = engine::Renderer::Create(engine::RendererKind::Software, 64, 64);
         ASSERT_NE(renderer, nullptr);
-        auto texture = pic->Texture();
+        auto texture = engine::Texture::FromSurface(picture);
         ASSERT_NE(texture, nullptr);
         EXPECT_EQ(texture->Width(), 3);
         EXPECT_EQ(texture->Height(), 2);
-        EXPECT_EQ(pic->Texture(), texture); // made once
-        EXPECT_EQ(big->Texture(), nullptr);
-        EXPECT_EQ(doc->Texture(), nullptr);
     }
 
     EXPECT_FALSE(big->Error());

@@ -5,11 +5,13 @@
 #include "engine/core/Trace.h"
 #include "engine/net/HttpClient.h"
 #include "engine/platform/Dialogs.h"
+#include "engine/platform/DialogsDesktop.h"
 #include "engine/sdk/AdNetworkHouse.h"
 #include "engine/sdk/AnalyticsDesktop.h"
 #include "engine/sdk/GameServicesLocal.h"
 #include "engine/sdk/SharePlugin.h"
 #include "engine/storage/DataFolder.h"
+#include "engine/ui/DialogsModal.h"
 #include "screens/DialogLook.h"
 #include "screens/LeaderboardPanel.h"
 
@@ -59,7 +61,10 @@ OwnedServices::DataFolderLock::~DataFolderLock() {
 }
 
 OwnedServices::DialogsSession::DialogsSession(bool headless) {
-    engine::Dialogs::Init(headless);
+    if (headless)
+        engine::Dialogs::Init(std::make_unique<engine::DialogsModal>());
+    else
+        engine::Dialogs::Init(std::make_unique<engine::DialogsModal>(true, std::make_unique<engine::DialogsDesktop>()));
     UseGameDialogLook();
 }
 

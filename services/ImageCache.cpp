@@ -7,6 +7,7 @@
 #include "engine/platform/Paths.h"
 #include "engine/render/Png.h"
 #include "engine/render/SurfacePtr.h"
+#include "engine/render/Texture.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/Files.h"
 #include "engine/storage/JsonInput.h"
@@ -162,7 +163,13 @@ engine::SpritePtr ImageCache::PictureSprite(engine::HttpRequest& request) {
     auto sprite = std::make_shared<engine::Sprite>();
     const SDL_Surface* picture = request.Picture();
     sprite->name = request.Url();
-    sprite->texture = request.Texture();
+    if (auto texture = engine::Texture::FromSurface(const_cast<SDL_Surface*>(picture))) {
+        // The texture is the picture too: it keeps the picture's share of the bound for as long
+        // as the sprite is drawn.
+        auto kept = std::make_shared<std::pair<std::shared_ptr<engine::Texture>, engine::PictureBudget::Hold>>(
+            std::move(texture), request.PictureHold());
+        sprite->texture = std::shared_ptr<engine::Texture>(kept, kept->first.get());
+    }
     sprite->width = picture->w;
     sprite->height = picture->h;
     sprite->pivot = {0.5f, 0.5f};

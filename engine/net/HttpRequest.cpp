@@ -2,8 +2,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
-#include "engine/render/Renderer.h"
-#include "engine/render/Texture.h"
 
 #include <SDL_image.h>
 
@@ -96,7 +94,8 @@ const SDL_Surface* HttpRequest::Picture() {
     }
     // Decoded by the kind the header showed, never by what a later part of the bytes claims.
     SDL_RWops* rw = SDL_RWFromConstMem(m_body.data(), static_cast<int>(m_body.size()));
-    SurfacePtr surface(rw ? IMG_LoadTyped_RW(rw, 1, kind == PictureKind::Png ? "PNG" : "JPG") : nullptr);
+    std::shared_ptr<SDL_Surface> surface(rw ? IMG_LoadTyped_RW(rw, 1, kind == PictureKind::Png ? "PNG" : "JPG") : nullptr,
+                                         [](SDL_Surface* s) { SDL_FreeSurface(s); });
     if (!surface) {
         Log::Warning("picture of " + m_url + " cannot be decoded: " + IMG_GetError());
         return nullptr;
@@ -108,21 +107,6 @@ const SDL_Surface* HttpRequest::Picture() {
     m_picture = std::move(surface);
     m_pictureHold = std::move(hold);
     return m_picture.get();
-}
-
-std::shared_ptr<Texture> HttpRequest::Texture() {
-    const SDL_Surface* picture = Picture();
-    if (!picture) return nullptr;
-    if (m_texture && m_texture->Alive() && m_textureGeneration == Renderer::Generation()) return m_texture;
-    m_texture = Texture::FromSurface(const_cast<SDL_Surface*>(picture));
-    m_textureGeneration = Renderer::Generation();
-    if (m_texture) {
-        // The texture is the picture too: it keeps the picture's share for as long as it is used.
-        auto kept = std::make_shared<std::pair<std::shared_ptr<engine::Texture>, PictureBudget::Hold>>(
-            std::move(m_texture), m_pictureHold);
-        m_texture = std::shared_ptr<engine::Texture>(kept, kept->first.get());
-    }
-    return m_texture;
 }
 
 std::shared_ptr<HttpRequest> HttpRequest::Shared() {

@@ -7,7 +7,6 @@
 // absent and Status()/Text()/Bytes() hold the answer, or Error() holds a text saying what went
 // wrong (no connection, TLS failure, HTTP status 400 or more, body too large, aborted...).
 #include "engine/net/PictureBudget.h"
-#include "engine/render/SurfacePtr.h"
 
 #include <cstdint>
 #include <functional>
@@ -16,14 +15,14 @@
 #include <string>
 #include <vector>
 
-namespace engine {
+struct SDL_Surface;
 
-class Texture;
+namespace engine {
 
 class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
 public:
-    // The largest picture side Picture()/Texture() accept, read from the file's header before
-    // anything is decoded.
+    // The largest picture side Picture() accepts, read from the file's header before anything is
+    // decoded.
     static constexpr int kMaxPictureSide = 4096;
 
     HttpRequest(std::string method, std::string url);
@@ -45,16 +44,13 @@ public:
     // The body decoded as a picture (PNG or JPEG only), decoded on first call and kept by the
     // request: null while running, after an error, when the body is not such a picture, when
     // its header says it is more than kMaxPictureSide pixels on a side, or when its pixels would
-    // pass the PictureBudget. Needs no renderer.
+    // pass the PictureBudget. Needs no renderer (a texture of it is the renderer's business:
+    // Texture::FromSurface).
     const SDL_Surface* Picture();
     bool HasPicture() { return Picture() != nullptr; }
     // Picture()'s share of the PictureBudget (null without a picture): whoever keeps a copy of
-    // the pixels keeps this too.
+    // the pixels (a texture, a copy being cached) keeps this too.
     const PictureBudget::Hold& PictureHold() const { return m_pictureHold; }
-    // Picture() made drawable by the current renderer (made once, then shared; each copy holds
-    // the picture's budget share): null when there is no picture or nothing draws (headless
-    // without --render).
-    std::shared_ptr<engine::Texture> Texture();
 
     // Stops the transfer; a running request becomes done with the error "aborted". Does
     // nothing once done. A request handed to several callers (see Shared) stops only at the last
@@ -79,10 +75,8 @@ private:
     std::vector<unsigned char> m_body;
     mutable std::optional<std::string> m_text;
     bool m_pictureTried = false;
-    SurfacePtr m_picture;
+    std::shared_ptr<SDL_Surface> m_picture; // freed with SDL_FreeSurface
     PictureBudget::Hold m_pictureHold;
-    std::shared_ptr<engine::Texture> m_texture;
-    std::uint64_t m_textureGeneration = 0;
     std::function<void()> m_abortHook;
     int m_sharers = 0; // callers besides the first
 };

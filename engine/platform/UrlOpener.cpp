@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
-#include "engine/render/Renderer.h"
+#include "engine/platform/Window.h"
 
 #include <SDL_misc.h>
 
@@ -55,8 +55,8 @@ bool UrlOpener::Open(const std::string& url) {
     BrowserOpenTab(url.c_str());
     return true;
 #endif
-    Renderer* renderer = Renderer::Current();
-    if (renderer && renderer->Kind() == RendererKind::Window) {
+    // Headless runs (and replays, whose window is of the dummy driver) open nothing.
+    if (Window::OnScreen()) {
         if (SDL_OpenURL(url.c_str()) != 0)
             Log::Warning(std::string("cannot open a browser: ") + SDL_GetError());
     }

@@ -8,7 +8,6 @@
 #include "engine/render/Screen.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
-#include "engine/ui/Canvas.h"
 
 #include <SDL.h>
 
@@ -169,7 +168,7 @@ void Renderer::Render() {
         Vector2 shake = camera->ViewOffset();
         DrawSprites(m_world, ViewMatrix(eye + Vector3{shake.x, shake.y, 0}, size, m_frameW, m_frameH));
     }
-    Canvas::DrawAll(m_batch, m_frameW, m_frameH);
+    if (const auto& interface = App::Current().Get<RenderRegistry>().interfaceLayer) interface(m_batch, m_frameW, m_frameH);
     DrawSprites(m_overlay, view);
     m_stats.drawCalls = m_batch.DrawCalls();
 

@@ -1,6 +1,9 @@
 // The picture cache and the content documents take outside input: which names may become files
 // in the data folder, how pictures are written there, and which documents count as read.
+#include "engine/net/HttpClientFake.h"
+#include "engine/net/PictureBudget.h"
 #include "engine/platform/Paths.h"
+#include "engine/render/Renderer.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/Files.h"
 #include "services/ContentJson.h"
@@ -125,6 +128,31 @@ TEST(ImageCache, StoreWritesAPngThatReplacesTheNameWithoutFollowingALink) {
     int files = 0;
     for (const auto& entry : fs::directory_iterator(data.Path())) files += entry.path().filename() != "moon.png";
     EXPECT_EQ(files, 0) << "a temporary file was left behind";
+}
+
+// A shown picture is a texture too: the sprite keeps the picture's share of the bound on decoded
+// pictures after its request has gone, and gives it back with the sprite.
+TEST(ImageCache, APictureSpriteKeepsItsShareOfTheBoundUntilItGoes) {
+    auto renderer = engine::Renderer::Create(engine::RendererKind::Software, 64, 64);
+    ASSERT_NE(renderer, nullptr);
+    TempFolder tmp;
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, 32, 16, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_EQ(IMG_SavePNG(picture, (tmp / "p.png").c_str()), 0);
+    SDL_FreeSurface(picture);
+    const std::string png = TempFolder::Read(tmp / "p.png");
+    const std::size_t base = engine::PictureBudget::InUse(), share = 32 * 16 * 4;
+    engine::SpritePtr sprite;
+    {
+        engine::HttpClientFake http;
+        auto request = http.Get("https://cdn.test/p.png");
+        ASSERT_TRUE(http.Respond("https://cdn.test/p.png", png));
+        ASSERT_TRUE(request->HasPicture());
+        sprite = ImageCache::PictureSprite(*request);
+        ASSERT_NE(sprite->texture, nullptr);
+    } // the request and its client are gone
+    EXPECT_EQ(engine::PictureBudget::InUse(), base + share) << "the drawn picture still counts";
+    sprite.reset();
+    EXPECT_EQ(engine::PictureBudget::InUse(), base);
 }
 
 TEST(ContentJson, DocumentsThatAreNotCataloguesAreRefusedAndOddEntriesReadAsEmpty) {

@@ -101,17 +101,15 @@ TEST(HttpFiles, FileUrlsWithSpacesAndNonAsciiLoadAndMissingFilesFail) {
     ASSERT_TRUE(pic->HasPicture());
     EXPECT_EQ(pic->Picture()->w, 3);
     EXPECT_EQ(pic->Picture()->h, 2);
-    EXPECT_EQ(pic->Texture(), nullptr); // no renderer: nothing draws
+    auto* picture = const_cast<SDL_Surface*>(pic->Picture());
+    EXPECT_EQ(engine::Texture::FromSurface(picture), nullptr); // no renderer: nothing draws
     {
         auto renderer = engine::Renderer::Create(engine::RendererKind::Software, 64, 64);
         ASSERT_NE(renderer, nullptr);
-        auto texture = pic->Texture();
+        auto texture = engine::Texture::FromSurface(picture);
         ASSERT_NE(texture, nullptr);
         EXPECT_EQ(texture->Width(), 3);
         EXPECT_EQ(texture->Height(), 2);
-        EXPECT_EQ(pic->Texture(), texture); // made once
-        EXPECT_EQ(big->Texture(), nullptr);
-        EXPECT_EQ(doc->Texture(), nullptr);
     }
 
     EXPECT_FALSE(big->Error());
@@ -123,29 +121,26 @@ TEST(HttpFiles, FileUrlsWithSpacesAndNonAsciiLoadAndMissingFilesFail) {
 }
 
 // Decoded pictures take their share of the bound before they are decoded and give it back with
-// their last holder: of five pictures of 16 MiB each, four decode; once one request (and the
-// texture made from it) is gone, the fifth decodes too.
+// their last holder: of five pictures of 16 MiB each, four decode; once one request is gone, the
+// fifth decodes too.
 TEST(HttpFiles, DecodedPicturesStayWithinTheirBoundAndGiveItBackWhenLetGo) {
     TempFolder tmp;
     TempFolder::Write(tmp / "big.png", PngOf(2048, 2048));
     const std::string url = engine::FileUrl((tmp / "big.png").string());
-    auto renderer = engine::Renderer::Create(engine::RendererKind::Software, 64, 64);
-    ASSERT_NE(renderer, nullptr);
     HttpClientCurl client;
     std::vector<std::shared_ptr<HttpRequest>> requests;
     for (int i = 0; i < 5; ++i) {
         requests.push_back(client.Get(url));
         ASSERT_TRUE(PollUntilDone(client, {requests.back()}));
     }
-    std::shared_ptr<engine::Texture> texture = requests[0]->Texture();
-    ASSERT_NE(texture, nullptr);
     for (int i = 0; i < 4; ++i) EXPECT_TRUE(requests[i]->HasPicture()) << i;
     EXPECT_FALSE(requests[4]->HasPicture()) << "a fifth would pass the bound";
     EXPECT_EQ(engine::PictureBudget::InUse(), engine::PictureBudget::kMaxBytes);
 
+    engine::PictureBudget::Hold kept = requests[0]->PictureHold(); // a copy of the pixels, say
     requests[0].reset();
-    EXPECT_EQ(engine::PictureBudget::InUse(), engine::PictureBudget::kMaxBytes) << "the texture still holds it";
-    texture.reset();
+    EXPECT_EQ(engine::PictureBudget::InUse(), engine::PictureBudget::kMaxBytes) << "the copy still holds it";
+    kept.reset();
     EXPECT_EQ(engine::PictureBudget::InUse(), engine::PictureBudget::kMaxBytes * 3 / 4);
     auto again = client.Get(url);
     ASSERT_TRUE(PollUntilDone(client, {again}));

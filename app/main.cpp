@@ -1,6 +1,8 @@
 // zibbo: the game. See README for the options, the trace and the input script formats.
+#include "play/SimulationVersion.h"
 #include "runner/GameRunner.h"
 #include "runner/Options.h"
+#include "runner/VerifyRound.h"
 
 #include <cstdio>
 #include <string>
@@ -19,6 +21,11 @@ int main(int argc, char** argv) {
         std::fputs(UsageText().c_str(), stdout);
         return 0;
     }
+    if (options.simulationVersion) {
+        std::printf("%s\n", SimulationVersion());
+        return 0;
+    }
+    if (!options.verifyRoundFile.empty()) return RunVerifyRound(options);
     GameRunner runner(options);
     if (int code = runner.Setup(); code != 0) return code;
     return runner.Run();

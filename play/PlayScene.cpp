@@ -14,6 +14,7 @@
 #include "play/Ground.h"
 #include "play/PlayCamera.h"
 #include "play/Player.h"
+#include "play/Rounds.h"
 #include "play/ZibboItem.h"
 #include "screens/GameBannerPopup.h"
 #include "screens/GameOverUI.h"
@@ -23,6 +24,8 @@
 #include "services/AdNetworkManager.h"
 #include "services/NetManager.h"
 #include "services/SocialManager.h"
+
+#include <algorithm>
 
 using engine::GameObject;
 
@@ -35,7 +38,11 @@ PlayScene::PlayScene(const PlaySceneRefs& refs, const Config& config) : PlayScen
 void PlayScene::GivePanelsTheirCallbacks() {
     m_homePanel->m_onStart = [this] { SetPlayState(::PlayState::READY); };
     m_playPanel->m_onPause = [this] { SetPlayState(::PlayState::PAUSE); };
-    m_pauseUI->m_onContinue = [this] { SetPlayState(::PlayState::PLAY); };
+    // The round may have ended under the pause (a piece fell into the zone in the frame the game
+    // was paused): it goes on to its result then, never back into play.
+    m_pauseUI->m_onContinue = [this] {
+        if (m_playState == ::PlayState::PAUSE) SetPlayState(::PlayState::PLAY);
+    };
     m_gameBannerPopup->m_isAtHome = [this] { return m_playState == ::PlayState::HOME; };
 }
 
@@ -50,7 +57,10 @@ void PlayScene::Start() {
     SetPlayState(::PlayState::HOME);
 }
 
-void PlayScene::Update() { UpdateGameQuit(); }
+void PlayScene::Update() {
+    m_recorder.NoteFrame();
+    UpdateGameQuit();
+}
 
 void PlayScene::OnDisable() {
     m_zibboItemList.clear();
@@ -84,7 +94,8 @@ void PlayScene::SetPlayState(::PlayState state) {
         break;
     }
     case ::PlayState::READY:
-        SocialManager::Instance().InitTopPercent(m_config.LEADERBOARD_STRING);
+        BeginRound();
+        SocialManager::Instance().InitTopPercent(m_board);
         m_player->SetPlayerState(PlayerState::READY);
         m_homePanel->SetMoveUI();
         m_ground->SetIsMove(true);
@@ -124,6 +135,7 @@ void PlayScene::SetScore(const std::string& score) {
 }
 
 void PlayScene::PlusScore() {
+    if (m_scoreSettled) return;
     m_scoreSafe = m_scoreSafe + SafeInt(1);
     SetScore(m_scoreSafe.ToString());
 }
@@ -143,6 +155,36 @@ bool PlayScene::SaveBestScore() {
     }
     return false;
 }
+
+void PlayScene::BeginRound() {
+    RoundStart start = Rounds::Current().Next(m_config.LEADERBOARD_STRING);
+    Rounds::Current().Seed(start.seed);
+    m_board = start.board;
+    m_releases = std::move(start.releases);
+    m_recorder.Begin(m_board, start.seed);
+    // The physics' steps count from here, so the round plays alike however long the home screen
+    // ran (READY begins where a button is pressed, before the frame's steps).
+    engine::App::Current().RestartFixedSteps();
+}
+
+void PlayScene::SettleRound() {
+    m_scoreSettled = true;
+    RoundRecord record = m_recorder.Finish(m_scoreSafe.GetValue());
+    engine::Trace::Emit("round_record", {{"frames", record.dt.size()},
+                                         {"taps", record.taps.size()},
+                                         {"score", record.score},
+                                         {"seed", record.seed}});
+    Rounds::Current().Finished(record);
+}
+
+bool PlayScene::ReleaseRecordedNow() {
+    if (!m_releases) return false;
+    m_recorder.NoteFrame();
+    const std::int64_t frame = m_recorder.FrameIndex();
+    return frame >= 0 && std::binary_search(m_releases->begin(), m_releases->end(), frame);
+}
+
+void PlayScene::PieceReleased() { m_recorder.Released(); }
 
 void PlayScene::InvokePlayStart() { SetPlayState(::PlayState::PLAY); }
 
@@ -175,7 +217,8 @@ engine::Task PlayScene::CGameOver() {
     GameManager::Instance().PlaySound(Sound::DISPERSE, false);
     co_await engine::WaitForSeconds{1.0f};
 
-    SocialManager::Instance().ReportScore(m_scoreSafe.GetValue(), m_config.LEADERBOARD_STRING);
+    SettleRound();
+    SocialManager::Instance().ReportScore(m_scoreSafe.GetValue(), m_board);
     GameManager& manager = GameManager::Instance();
     manager.SetAdCount(manager.AdCount() + 1);
     manager.SetAdCount(manager.AdCount() % 2);

@@ -5,9 +5,12 @@
 #include "core/GameEnums.h"
 #include "engine/core/Component.h"
 #include "play/PlaySceneRefs.h"
+#include "play/RoundRecorder.h"
 #include "play/SafeInt.h"
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +37,16 @@ public:
     void SetPlayState(::PlayState state);
     int Score() const { return m_scoreSafe.GetValue(); }
 
+    // The round's board (the leaderboard its score is reported to), set at READY.
+    const std::string& Board() const { return m_board; }
+    const RoundRecorder& Recorder() const { return m_recorder; }
+    // The carrier asks whether to release its piece in this frame: by touch, or where the round
+    // plays a record back, on the record's frames only.
+    bool IsReplaying() const { return m_releases.has_value(); }
+    bool ReleaseRecordedNow();
+    // The carrier released its piece in this frame.
+    void PieceReleased();
+
     void ShowLoadingUI(bool isShow);
     void MoveCamera();
     void SetScore(const std::string& score);
@@ -51,6 +64,8 @@ protected:
 private:
     void GivePanelsTheirCallbacks();
     bool SaveBestScore();
+    void BeginRound();
+    void SettleRound();
     void InvokePlayStart();
     void UpdateGameQuit();
     void ShowResult();
@@ -61,6 +76,12 @@ private:
     bool m_zibboItemListAlive = true;
     float m_zibboTopY = 0;
     SafeInt m_scoreSafe;
+    // Once the round's score has been reported it is final: a piece landing later (under the
+    // interstitial) no longer counts, so the result shows the score the record holds.
+    bool m_scoreSettled = false;
+    std::string m_board;
+    RoundRecorder m_recorder;
+    std::optional<std::vector<std::int64_t>> m_releases;
     ::PlayState m_playState = ::PlayState::NONE;
     // Handed to callbacks that may come after the scene is gone; expires with the controller.
     std::shared_ptr<PlayScene*> m_self = std::make_shared<PlayScene*>(this);

@@ -104,6 +104,9 @@ void Player::OnAnimationComplete(const std::string& animation) {
 }
 
 void Player::Update() {
+    // A frame in which no game time passes (the pause screen) moves nothing and takes no tap: a
+    // round is decided by the frames in which it moved alone.
+    if (engine::Time::DeltaTime() <= 0) return;
     switch (m_playerState) {
     case PlayerState::READY:
         UpdateReady();
@@ -159,19 +162,24 @@ void Player::UpdateGameOver() {
 }
 
 void Player::InputProcess() {
-    if (engine::Input::TouchCount() != 1) return;
-    const engine::Touch& touch = engine::Input::GetTouch(0);
-    if (touch.phase != engine::TouchPhase::Began) return;
-    if (engine::UI::IsPointerOverUI(touch.fingerId)) return;
+    PlayScene& scene = PlayScene::Instance();
+    if (!(scene.IsReplaying() ? scene.ReleaseRecordedNow() : TouchAsksRelease())) return;
     if (m_tr->Position().x < DROP_MIN_X) return;
-    DropZibbo();
+    if (DropZibbo()) scene.PieceReleased();
 }
 
-void Player::DropZibbo() {
-    if (!m_currentZibbo || !m_zibboRootTr) return;
+bool Player::TouchAsksRelease() const {
+    if (engine::Input::TouchCount() != 1) return false;
+    const engine::Touch& touch = engine::Input::GetTouch(0);
+    return touch.phase == engine::TouchPhase::Began && !engine::UI::IsPointerOverUI(touch.fingerId);
+}
+
+bool Player::DropZibbo() {
+    if (!m_currentZibbo || !m_zibboRootTr) return false;
     m_currentZibbo->Drop(*m_zibboRootTr);
     m_currentZibbo = nullptr;
     CreateZibbo();
+    return true;
 }
 
 void Player::CreateZibbo() {

@@ -58,8 +58,11 @@ private:
     void SetPlayerDirection(PlayerDirection direction);
     void OnAnimationComplete(const std::string& animation);
     void CreateZibbo();
-    void DropZibbo();
+    // True when a held piece was released.
+    bool DropZibbo();
     void InputProcess();
+    // Exactly one touch, begun in this frame, not over a UI element.
+    bool TouchAsksRelease() const;
     void UpdateReady();
     void UpdateMove();
     void UpdateGameOver();

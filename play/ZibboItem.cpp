@@ -13,6 +13,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "play/LandingFeel.h"
 #include "play/PlayScene.h"
+#include "play/Rounds.h"
 
 #include <cmath>
 #include <numbers>
@@ -41,7 +42,9 @@ void ZibboItem::SetZibboType(ZibboType type) {
 }
 
 void ZibboItem::Init(engine::Transform& parentTr) {
-    SetZibboType(engine::Random::RangeInclusive(0, 9) >= 8 ? ZibboType::HEAVY : ZibboType::BASIC);
+    // The type decides the round: it comes from the round's own generator.
+    SetZibboType(engine::Random::RangeInclusive(Rounds::Current().Random(), 0, 9) >= 8 ? ZibboType::HEAVY
+                                                                                      : ZibboType::BASIC);
     engine::Transform& tr = GetTransform();
     tr.SetParent(&parentTr);
     m_rb2D->SetCenterOfMass({0.0f, -0.7f});
@@ -112,9 +115,13 @@ void ZibboItem::OnTriggerEnter2D(engine::Collider2D& other) {
 void ZibboItem::ZibboGameOver() {
     if (!m_isGround || m_isGameOver) return;
     m_isRotate = true;
-    int a = engine::Random::RangeInclusive(3, 5);
-    int b = engine::Random::RangeInclusive(3, 8);
-    int c = engine::Random::RangeInclusive(0, 1);
+    // From the round's generator too: the throw comes before the round's score is settled, and
+    // a thrown piece (its collider off, its shapes still in the physics' broad phase) changes
+    // the order in which Box2D meets the pieces still in play.
+    std::mt19937& random = Rounds::Current().Random();
+    int a = engine::Random::RangeInclusive(random, 3, 5);
+    int b = engine::Random::RangeInclusive(random, 3, 8);
+    int c = engine::Random::RangeInclusive(random, 0, 1);
     engine::Vector2 force{static_cast<float>(a * 60) * (c == 1 ? -1.0f : 1.0f), static_cast<float>(b * 90)};
     m_rb2D->SetVelocity({0, 0});
     m_rb2D->SetGravityScale(SCATTER_GRAVITY);

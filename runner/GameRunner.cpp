@@ -25,10 +25,12 @@
 #include "engine/ui/FontLibrary.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UI.h"
+#include "play/Rounds.h"
 #include "runner/Autoplay.h"
 #include "runner/InputScript.h"
 #include "runner/OwnedServices.h"
 #include "runner/Recording.h"
+#include "runner/RoundRecordFile.h"
 #include "scenes/Scenes.h"
 #include "services/ImageCache.h"
 
@@ -189,6 +191,8 @@ int GameRunner::Setup() {
         if (!engine::Trace::OpenFile(o.traceFile)) return Fail("cannot write the trace file " + o.traceFile);
         p.trace.open = true;
     }
+    if (std::string error; !o.roundRecordFile.empty() && !OpenRoundRecordFile(o.roundRecordFile, error))
+        return Fail(error);
 
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
         return Fail(std::string("cannot start SDL: ") + SDL_GetError());
@@ -197,6 +201,7 @@ int GameRunner::Setup() {
     CatchStopSignals();
     // The run's state (folders, screen, clock) lives in the App: it comes first.
     p.app = std::make_unique<engine::App>();
+    if (!o.roundRecordFile.empty()) AppendRoundRecords(Rounds::Current(), o.roundRecordFile);
 
     std::string dataDir = o.dataDir.empty() ? engine::Paths::DefaultPersistentDataPath() : o.dataDir;
     if (p.replay) {
@@ -340,9 +345,18 @@ int GameRunner::Run() {
         m_parts->app->Quit();
     };
     if (m_options.headless) {
+        // --realtime: each frame takes its frame time of the wall clock too (a run that falls
+        // behind catches up, but never by more than a quarter of a second).
+        using Clock = std::chrono::steady_clock;
+        auto due = Clock::now();
         while (!Finished()) {
             stopOnSignal();
             Step();
+            if (!m_options.realtime) continue;
+            due += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(m_options.dt));
+            const auto now = Clock::now();
+            if (due < now - std::chrono::milliseconds(250)) due = now;
+            std::this_thread::sleep_until(due);
         }
         // The recorded run was asked to end after its last frame.
         if (m_parts->replay && m_parts->replay->stopAtEnd) m_parts->app->Quit();

@@ -59,6 +59,10 @@ std::string UsageText() {
            "  --trace FILE          write the event trace (JSON lines)\n"
            "  --record FILE         record the run (seed, frame times, window input) to FILE\n"
            "  --replay FILE         play a recorded run headless, frame for frame\n"
+           "  --round-record FILE   append the record of every finished round to FILE (JSON lines)\n"
+           "  --verify-round FILE   play a round record headless; print its version and score\n"
+           "  --simulation-version  print this build's simulation version\n"
+           "  --realtime            headless frames keep to the wall clock\n"
            "  --assets DIR          asset folder (default: assets next to the executable)\n"
            "  --help                this text\n";
 }
@@ -73,6 +77,8 @@ std::variant<Options, OptionsError> ParseOptions(const std::vector<std::string>&
         {"--trace", [&](const std::string& v) { o.traceFile = v; return !v.empty(); }},
         {"--record", [&](const std::string& v) { o.recordFile = v; return !v.empty(); }},
         {"--replay", [&](const std::string& v) { o.replayFile = v; return !v.empty(); }},
+        {"--round-record", [&](const std::string& v) { o.roundRecordFile = v; return !v.empty(); }},
+        {"--verify-round", [&](const std::string& v) { o.verifyRoundFile = v; return !v.empty(); }},
         {"--lang", [&](const std::string& v) { o.lang = v; return !v.empty(); }},
         {"--assets", [&](const std::string& v) { o.assetDir = v; return !v.empty(); }},
         {"--seed", [&](const std::string& v) { std::uint32_t s; return ParseNumber(v, s) && (o.seed = s, true); }},
@@ -95,6 +101,8 @@ std::variant<Options, OptionsError> ParseOptions(const std::vector<std::string>&
         seen.push_back(arg);
         if (arg == "--headless" && !hasInlineValue) o.headless = true;
         else if (arg == "--render" && !hasInlineValue) o.render = true;
+        else if (arg == "--simulation-version" && !hasInlineValue) o.simulationVersion = true;
+        else if (arg == "--realtime" && !hasInlineValue) o.realtime = true;
         else if (arg == "--help" || arg == "-h") o.help = true;
         else if (arg == "--autoplay") {
             o.autoplay = true;
@@ -117,6 +125,16 @@ std::variant<Options, OptionsError> ParseOptions(const std::vector<std::string>&
         }
     }
     if (o.frames && o.seconds) return OptionsError{"--frames and --seconds cannot be used together"};
+    if (!o.verifyRoundFile.empty()) {
+        // A round record decides everything about its round, and verifying it writes nothing.
+        for (const std::string& option : seen)
+            if (option != "--verify-round" && option != "--trace" && option != "--assets" && option != "--headless")
+                return OptionsError{option + " cannot be used with --verify-round: the record decides the round, "
+                                             "and a verification writes nothing but its trace"};
+        o.headless = true;
+    }
+    if (o.realtime && !o.replayFile.empty())
+        return OptionsError{"--realtime cannot be used with --replay: a replay plays the recorded frame times"};
     if (!o.replayFile.empty()) {
         // A replay plays what the recording says: these would make it another run.
         for (const char* fixed : {"--record", "--seed", "--screen", "--lang", "--autoplay", "--input", "--frames",

@@ -18,6 +18,10 @@ struct Options {
     std::string traceFile;
     std::string recordFile; // --record: write the seed, frame times and window input here
     std::string replayFile; // --replay: play a recorded run headless
+    std::string roundRecordFile; // --round-record: append every finished round's record here
+    std::string verifyRoundFile; // --verify-round: play this round record and print its score
+    bool simulationVersion = false; // --simulation-version: print this build's and stop
+    bool realtime = false;   // headless frames keep to the wall clock (the frame time stays fixed)
     std::string lang;      // system language override (en, ko, ja, zh-Hant, zh-Hans, de, ...)
     std::string assetDir;  // empty = "assets" next to the executable
     std::optional<std::uint32_t> seed;

@@ -11,7 +11,8 @@ PACKAGES=(build-essential cmake ninja-build pkg-config git
   libcurl4-openssl-dev nlohmann-json3-dev libssl-dev openssl libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev libfontconfig-dev fonts-dejavu-core fonts-noto-cjk
   librsvg2-bin sox libsox-fmt-base xvfb xauth xfonts-base x11-utils xdotool imagemagick
-  clang libclang-rt-14-dev libc++-14-dev libc++abi-14-dev)
+  clang libclang-rt-14-dev libc++-14-dev libc++abi-14-dev
+  libsqlite3-dev libpq-dev postgresql)
 
 . tools/packages.sh
 install_missing_packages setup

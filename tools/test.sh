@@ -30,6 +30,7 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 echo "== tests (clang: address + undefined-behaviour + leak sanitizers, fuzzers)"
 ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp" UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs" -E '^shell\.window'
+bash board/tests/run.sh build build-asan # the board server's tests on SQLite and on a PostgreSQL cluster of their own
 echo "== soak (sanitizer build: ten minutes of drawn autoplay, no leak)"
 ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp" UBSAN_OPTIONS=print_stacktrace=1 \
   bash tests/soak/soak.sh build-asan/zibbo build-asan/assets "${ZIBBO_SOAK_SECONDS:-600}"

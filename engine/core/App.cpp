@@ -121,14 +121,18 @@ void App::Frame(float unscaledDt) {
     Time::BeginFrame(unscaledDt);
     for (System* s : m_systems) s->BeforeFrame();
 
-    m_fixedAccumulator += Time::DeltaTime();
-    int steps = 0;
-    while (m_fixedAccumulator + 1e-5f >= Time::FixedDeltaTime && steps < kMaxFixedSteps) {
-        for (System* s : m_systems) s->FixedStep(Time::FixedDeltaTime);
-        m_fixedAccumulator -= Time::FixedDeltaTime;
-        ++steps;
+    // A frame in which no game time passes (time scale 0) steps nothing, not even time put by
+    // before: a paused game stands still.
+    if (Time::DeltaTime() > 0) {
+        m_fixedAccumulator += Time::DeltaTime();
+        int steps = 0;
+        while (m_fixedAccumulator + 1e-5f >= Time::FixedDeltaTime && steps < kMaxFixedSteps) {
+            for (System* s : m_systems) s->FixedStep(Time::FixedDeltaTime);
+            m_fixedAccumulator -= Time::FixedDeltaTime;
+            ++steps;
+        }
+        if (steps == kMaxFixedSteps) m_fixedAccumulator = std::min(m_fixedAccumulator, Time::FixedDeltaTime);
     }
-    if (steps == kMaxFixedSteps) m_fixedAccumulator = std::min(m_fixedAccumulator, Time::FixedDeltaTime);
 
     CollectComponents();
     if (!m_visitBuilt || m_visitStructure != m_generations.structure || m_visitGeneration != m_generations.visit) {

@@ -99,6 +99,11 @@ public:
     void Build(const std::function<void()>& builder);
 
     void Frame(float unscaledDt);
+    // The fixed steps start afresh: the time they had put by is dropped, so the steps from here
+    // on depend only on the frames from here on (a round replays alike however long the home
+    // screen ran before it). Called before the frame's steps (from a system's BeforeFrame, where
+    // input and button presses act), this frame's time is the first to count.
+    void RestartFixedSteps() { m_fixedAccumulator = 0; }
 
     void SetApplicationPaused(bool paused);
     void Quit(); // asks the loop to stop after this frame; components get OnApplicationQuit

@@ -12,6 +12,9 @@ public:
     static void Error(std::string_view message);
     // Quiet mode drops Info lines (tests and headless demos keep their output short).
     static void SetQuiet(bool quiet);
+    // Drops Info and Warning lines: only errors are written (a tool whose output is read by
+    // another program).
+    static void SetErrorsOnly(bool errorsOnly);
 };
 
 } // namespace engine

@@ -30,10 +30,12 @@ int Random::Range(int minInclusive, int maxExclusive) {
     return static_cast<int>(static_cast<std::int64_t>(minInclusive) + Below(Engine(), span));
 }
 
-int Random::RangeInclusive(int a, int b) {
+int Random::RangeInclusive(int a, int b) { return RangeInclusive(Engine(), a, b); }
+
+int Random::RangeInclusive(std::mt19937& gen, int a, int b) {
     if (b < a) return a;
     std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(b) - a) + 1;
-    return static_cast<int>(static_cast<std::int64_t>(a) + Below(Engine(), span));
+    return static_cast<int>(static_cast<std::int64_t>(a) + Below(gen, span));
 }
 
 float Random::Range(float a, float b) { return Between(Engine(), a, b); }

@@ -16,6 +16,8 @@ public:
     static int Range(int minInclusive, int maxExclusive);
     // Uniform whole number in [a, b], both ends possible.
     static int RangeInclusive(int a, int b);
+    // The same drawn from another generator (a round's own, the bot's).
+    static int RangeInclusive(std::mt19937& gen, int a, int b);
     // Uniform float in [a, b], both ends possible.
     static float Range(float a, float b);
     static std::mt19937& Engine() {

@@ -150,7 +150,7 @@ void Collider2D::Attach() {
         def.type = b2_staticBody;
         def.position.Set(p.x, p.y);
         def.angle = t.Rotation() * kDegToRad;
-        m_ownBody = world->Native().CreateBody(&def);
+        m_ownBody = world->CreateBody(def);
         m_followedPosition = t.LocalPosition();
         m_followedRotation = t.Parent() ? std::numeric_limits<float>::quiet_NaN() : t.LocalRotation();
         body = m_ownBody;

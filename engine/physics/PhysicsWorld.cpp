@@ -105,6 +105,21 @@ void PhysicsWorld::FixedStep(float dt) {
     m_dispatching.clear();
 }
 
+b2Body* PhysicsWorld::CreateBody(const b2BodyDef& def) {
+    if (m_world->GetBodyCount() == 0 && !m_world->IsLocked()) {
+        auto fresh = std::make_unique<b2World>(m_world->GetGravity());
+        fresh->SetAllowSleeping(m_world->GetAllowSleeping());
+        fresh->SetWarmStarting(m_world->GetWarmStarting());
+        fresh->SetContinuousPhysics(m_world->GetContinuousPhysics());
+        fresh->SetSubStepping(m_world->GetSubStepping());
+        m_world->SetContactListener(nullptr);
+        fresh->SetContactListener(m_recorder.get());
+        m_world = std::move(fresh);
+        m_touching.clear();
+    }
+    return m_world->CreateBody(&def);
+}
+
 ColliderId PhysicsWorld::RegisterCollider(Collider2D& collider) {
     std::uint32_t index;
     if (!m_freeSlots.empty()) {

@@ -13,6 +13,10 @@
 // they have come apart. Triggers need a rigid body on one side: a static zone and a static
 // collider never report each other. Callbacks may disable colliders, change bodies, destroy
 // objects or load a scene; contacts of the step whose collider went away or off are dropped.
+//
+// A world left with no bodies at all (the scene that held them is gone) starts afresh when the
+// next body is made: Box2D's own bookkeeping (its proxy and contact pools) then holds nothing of
+// earlier scenes, so the same scene steps exactly alike whatever ran before it in the program.
 // Main thread only.
 #include "engine/core/App.h"
 #include "engine/math/Vector.h"
@@ -27,6 +31,8 @@
 
 class b2World;
 class b2Contact;
+class b2Body;
+struct b2BodyDef;
 
 namespace engine {
 
@@ -56,6 +62,7 @@ public:
     void FixedStep(float dt) override;
 
     // The Box2D world, for diagnostics and benchmarks; game code goes through the components.
+    // Settings made on it (sleeping, warm starting, ...) carry over when the world starts afresh.
     b2World& Native() { return *m_world; }
 
 private:
@@ -77,6 +84,8 @@ private:
     };
     using PairKey = std::pair<std::uint64_t, std::uint64_t>;
 
+    // Every body of the world is made here (a fresh b2World first when the old one is empty).
+    b2Body* CreateBody(const b2BodyDef& def);
     ColliderId RegisterCollider(Collider2D& collider);
     void UnregisterCollider(ColliderId id);
     Collider2D* Find(ColliderId id) const;

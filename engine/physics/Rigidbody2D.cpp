@@ -78,7 +78,7 @@ b2Body* Rigidbody2D::EnsureBody() {
     def.allowSleep = true;
     def.awake = true;
     def.enabled = m_simulated && WillBeActive();
-    m_body = world->Native().CreateBody(&def);
+    m_body = world->CreateBody(def);
     if (!m_body) return nullptr; // the world is locked: never the case outside a step
     m_bodyEnabled = def.enabled;
     m_transform = &t;

@@ -127,6 +127,29 @@ bool Files::WriteAll(const std::filesystem::path& path, std::string_view bytes) 
     return WriteAndClose(std::move(f), bytes, false, path);
 }
 
+bool Files::Append(const std::filesystem::path& path, std::string_view bytes) {
+    // O_NONBLOCK: a FIFO without a reader fails at once instead of hanging.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
+    if (fd < 0) {
+        LogFailure("cannot write", path, errno);
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        Log::Error("cannot write " + path.string() + ": not a regular file");
+        return false;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    FilePtr f(::fdopen(fd, "ab"));
+    if (!f) {
+        LogFailure("cannot write", path, errno);
+        ::close(fd);
+        return false;
+    }
+    return WriteAndClose(std::move(f), bytes, !bytes.empty(), path);
+}
+
 bool Files::WriteAtomic(const std::filesystem::path& path, std::string_view bytes) {
     // mkstemp creates the file with O_CREAT | O_EXCL: a name that exists (a planted link
     // included) is never opened, another name is tried instead.

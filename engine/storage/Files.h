@@ -34,6 +34,12 @@ public:
     // it to the disk (fsync), then renames it over `path`. On any failure the previous file at
     // `path` is untouched and the temporary file is removed.
     static bool WriteAtomic(const std::filesystem::path& path, std::string_view bytes);
+    // Adds `bytes` to the end of the file (made when missing) and syncs it. Only a regular file
+    // is written: a link at `path` is never followed and a FIFO or device is refused without
+    // blocking. A write cut short by a crash leaves what came before whole (with Append of whole
+    // lines, at most the last line is cut). An empty `bytes` only checks that the file can be
+    // written so.
+    static bool Append(const std::filesystem::path& path, std::string_view bytes);
     // In the browser page: copies the page's saved files to the browser's storage (IndexedDB),
     // so they are still there after a reload; WriteAtomic does it after every save. Returns at
     // once (the copy finishes later). Elsewhere files are on the disk already: nothing to do.

@@ -66,6 +66,46 @@ TEST(Options, RejectsMalformedWithAClearMessage) {
     }
 }
 
+TEST(Options, RoundRecordsAndTheirVerification) {
+    auto run = ParseOptions({"--headless", "--round-record", "r.jsonl", "--realtime", "--autoplay"});
+    ASSERT_TRUE(std::holds_alternative<Options>(run));
+    EXPECT_EQ(std::get<Options>(run).roundRecordFile, "r.jsonl");
+    EXPECT_TRUE(std::get<Options>(run).realtime);
+    // A replay may write the records of the rounds it plays again.
+    EXPECT_TRUE(std::holds_alternative<Options>(ParseOptions({"--replay", "p", "--round-record", "r"})));
+    auto verify = ParseOptions({"--verify-round=v.json", "--assets", "a", "--trace", "t.jsonl"});
+    ASSERT_TRUE(std::holds_alternative<Options>(verify));
+    EXPECT_EQ(std::get<Options>(verify).verifyRoundFile, "v.json");
+    EXPECT_TRUE(std::get<Options>(verify).headless);
+    auto version = ParseOptions({"--simulation-version"});
+    ASSERT_TRUE(std::holds_alternative<Options>(version));
+    EXPECT_TRUE(std::get<Options>(version).simulationVersion);
+
+    // A record decides its round and a verification writes nothing; a replay plays its own frame
+    // times, not the wall clock's.
+    struct Case {
+        std::vector<std::string> args;
+        const char* mentions;
+    } refused[] = {
+        {{"--verify-round", "v", "--seed", "3"}, "--seed cannot be used with --verify-round"},
+        {{"--verify-round", "v", "--data-dir", "d"}, "--data-dir cannot be used with --verify-round"},
+        {{"--verify-round", "v", "--round-record", "r"}, "--round-record cannot be used with --verify-round"},
+        {{"--autoplay", "--verify-round", "v"}, "--autoplay cannot be used with --verify-round"},
+        {{"--verify-round", "v", "--realtime"}, "--realtime cannot be used with --verify-round"},
+        {{"--verify-round", "v", "--replay", "p"}, "--replay cannot be used with --verify-round"},
+        {{"--verify-round", "v", "--screen", "100x200"}, "--screen cannot be used with --verify-round"},
+        {{"--replay", "p", "--realtime"}, "--realtime cannot be used with --replay"},
+        {{"--verify-round"}, "needs a value"},
+        {{"--round-record="}, "--round-record"},
+        {{"--realtime=1"}, "unknown option"},
+    };
+    for (const Case& c : refused) {
+        auto r = ParseOptions(c.args);
+        ASSERT_TRUE(std::holds_alternative<OptionsError>(r)) << c.mentions;
+        EXPECT_NE(std::get<OptionsError>(r).message.find(c.mentions), std::string::npos) << std::get<OptionsError>(r).message;
+    }
+}
+
 TEST(InputScript, ParsesStepsOfEveryKind) {
     auto r = ParseInputScript(R"([
         {"at": 1.5, "tap": [320, 900]},

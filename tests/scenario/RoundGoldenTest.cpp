@@ -1,7 +1,9 @@
-// The golden round: one seeded bot round played to game over, with where every piece was when it
-// ended, rounded to a hundredth of a unit and hashed. Any change to the random draws, the physics
+// The golden round: one seeded bot round played to game over, with every piece's type and where
+// it was when the round ended, rounded to a hundredth of a unit, and hashed. Any change to the
+// random draws (the round's own generator, or the shared one its seed comes from), the physics
 // set-up, the pieces, the carrier or the bot changes the hash, and a seed must give this same
-// round on every compiler and standard library (the random ranges are the game's own).
+// round on every compiler and standard library (the random ranges are the game's own). The seed
+// is one whose round has heavy pieces in it, so a change to how the types are drawn shows.
 //
 // After a change that is meant to change the round, print the new value and paste it below:
 //   ZIBBO_PRINT_GOLDEN=1 build/tests/zibbo_tests_scenario --gtest_filter='RoundGolden.*'
@@ -21,8 +23,8 @@
 
 namespace {
 
-constexpr const char* kGoldenHash = "0103b51025ca8ff5";
-constexpr unsigned kSeed = 7;
+constexpr const char* kGoldenHash = "81ac32724fe59fcf";
+constexpr unsigned kSeed = 5;
 constexpr float kAccuracy = 0.9f;
 
 // FNV-1a, 64 bits, over a text made only of whole numbers: the same on every platform.
@@ -53,12 +55,13 @@ TEST(RoundGolden, ASeededRoundEndsWithEveryPieceWhereItAlwaysDid) {
     std::string text = "score " + std::to_string(scene->Score()) + "\n";
     for (const ZibboItem* piece : *scene->ZibboItemList()) {
         engine::Vector3 p = piece->GetTransform().Position();
-        text += std::to_string(Hundredths(p.x)) + " " + std::to_string(Hundredths(p.y)) + "\n";
+        text += std::string(piece->GetZibboType() == ZibboType::HEAVY ? "H " : "B ") + std::to_string(Hundredths(p.x)) +
+                " " + std::to_string(Hundredths(p.y)) + "\n";
     }
     char hash[17];
     std::snprintf(hash, sizeof hash, "%016" PRIx64, Fnv1a(text));
     if (std::getenv("ZIBBO_PRINT_GOLDEN"))
-        std::printf("the golden round (score, then x y of each piece in hundredths):\n%s"
+        std::printf("the golden round (score, then type, x and y of each piece in hundredths):\n%s"
                     "new golden hash: constexpr const char* kGoldenHash = \"%s\";\n",
                     text.c_str(), hash);
     EXPECT_GE(scene->Score(), 10) << "the golden round should be long enough to mean something";

@@ -173,6 +173,27 @@ TEST_F(Rigidbody, NothingMovesAtTimeScaleZero) {
     EXPECT_LT(Y(box), before.y);
 }
 
+// Time put by for the next step waits out a pause (even a whole step of it, left by a long
+// frame), and a restart of the steps drops it.
+TEST_F(Rigidbody, PausedFramesStepNothingAndARestartDropsTheTimePutBy) {
+    Box("box", {0, 5});
+    app.Frame(0.12f); // five steps, the most a frame takes; a whole step is left over
+    int steps = counter.steps;
+    Time::SetTimeScale(0);
+    Frames(3);
+    EXPECT_EQ(counter.steps, steps);
+    Time::SetTimeScale(1);
+    app.Frame(kFrame);
+    EXPECT_EQ(counter.steps, steps + 1); // and 1/60 s put by
+
+    steps = counter.steps;
+    app.RestartFixedSteps();
+    app.Frame(kFrame); // without the restart, 2/60 would make a step
+    EXPECT_EQ(counter.steps, steps);
+    app.Frame(kFrame);
+    EXPECT_EQ(counter.steps, steps + 1);
+}
+
 TEST_F(Rigidbody, DeactivatedObjectStandsStillAndResumesWhereItWas) {
     auto& box = Box("box", {0, 5});
     Frames(20);

@@ -1,0 +1,341 @@
+#include "BoardStore.h"
+
+#include "Crypto.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace board {
+namespace {
+
+// One schema for both backends; only the type of a generated key is spelled differently.
+// Times are milliseconds since 1970 UTC; periods are texts ("all", a date, a week's Monday).
+const char* const kSchema[] = {
+    "CREATE TABLE IF NOT EXISTS board_schema (version BIGINT NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS players (id @ID@, token_hash TEXT NOT NULL UNIQUE, name TEXT NOT NULL,"
+    " created BIGINT NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS seeds (player_id BIGINT NOT NULL REFERENCES players(id), seed BIGINT NOT NULL,"
+    " expires BIGINT NOT NULL, round_id BIGINT, PRIMARY KEY (player_id, seed))",
+    "CREATE INDEX IF NOT EXISTS seeds_by_expiry ON seeds (expires)",
+    "CREATE TABLE IF NOT EXISTS boards (name TEXT PRIMARY KEY, created BIGINT NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS rounds (id @ID@, board TEXT NOT NULL REFERENCES boards(name),"
+    " player_id BIGINT NOT NULL REFERENCES players(id), seed BIGINT NOT NULL, version TEXT NOT NULL,"
+    " score BIGINT NOT NULL, record_hash TEXT NOT NULL, record TEXT NOT NULL, created BIGINT NOT NULL)",
+    "CREATE UNIQUE INDEX IF NOT EXISTS rounds_by_record ON rounds (player_id, record_hash)",
+    "CREATE TABLE IF NOT EXISTS bests (board TEXT NOT NULL, span TEXT NOT NULL, period TEXT NOT NULL,"
+    " player_id BIGINT NOT NULL, score BIGINT NOT NULL, made BIGINT NOT NULL, round_id BIGINT NOT NULL,"
+    " PRIMARY KEY (board, span, period, player_id))",
+    "CREATE INDEX IF NOT EXISTS bests_in_order ON bests (board, span, period, score DESC, made, round_id)",
+    "CREATE TABLE IF NOT EXISTS score_counts (board TEXT NOT NULL, span TEXT NOT NULL, period TEXT NOT NULL,"
+    " score BIGINT NOT NULL, players BIGINT NOT NULL, PRIMARY KEY (board, span, period, score))",
+};
+
+constexpr Span kSpans[] = {Span::All, Span::Weekly, Span::Daily}; // the order rows are locked in
+
+// A seed used by a concurrent report between the check and the store.
+struct SeedTaken {};
+
+const char* const kRowColumns = "SELECT b.player_id, p.name, b.score, b.made, b.round_id FROM bests b"
+                                " JOIN players p ON p.id = b.player_id"
+                                " WHERE b.board = $1 AND b.span = $2 AND b.period = $3";
+
+ScoreRow RowFrom(const SqlRow& r) {
+    ScoreRow row;
+    row.playerId = r.Int(0);
+    row.name = r.Text(1);
+    row.score = r.Int(2);
+    row.made = r.Int(3);
+    row.roundId = r.Int(4);
+    return row;
+}
+
+// The players at each score of one board, span and period, highest first: one row a distinct
+// score (a few hundred at most), read in one statement. Every rank is a sum over these rows.
+class ScoreCounts {
+public:
+    ScoreCounts(Connection& c, const std::string& board, const std::string& span, const std::string& period) {
+        const SqlResult r = c.Exec("SELECT score, players FROM score_counts WHERE board = $1 AND span = $2"
+                                   " AND period = $3 AND players > 0 ORDER BY score DESC",
+                                   {board, span, period});
+        for (const SqlRow& row : r.rows) {
+            m_counts.push_back({row.Int(0), row.Int(1)});
+            m_total += row.Int(1);
+        }
+    }
+    std::int64_t Total() const { return m_total; }
+    std::int64_t Top() const { return m_counts.empty() ? 0 : m_counts.front().score; }
+    // 1 + the number of players with a higher score.
+    std::int64_t RankOf(std::int64_t score) const {
+        std::int64_t above = 0;
+        for (const Count& c : m_counts) {
+            if (c.score <= score) break;
+            above += c.players;
+        }
+        return 1 + above;
+    }
+
+private:
+    struct Count {
+        std::int64_t score, players;
+    };
+    std::vector<Count> m_counts;
+    std::int64_t m_total = 0;
+};
+
+void LockPlayer(Connection& c, std::int64_t playerId) {
+    // SQLite's write transaction already holds the one writer's lock.
+    if (c.IsPostgres()) c.Exec("SELECT id FROM players WHERE id = $1 FOR UPDATE", {playerId});
+}
+
+} // namespace
+
+const char* SpanName(Span span) {
+    switch (span) {
+    case Span::Daily: return "daily";
+    case Span::Weekly: return "weekly";
+    case Span::All: return "all";
+    }
+    return "all";
+}
+
+std::string PeriodOf(Span span, Millis t) {
+    switch (span) {
+    case Span::Daily: return FormatDate(DayOf(t));
+    case Span::Weekly: return FormatDate(WeekStart(DayOf(t)));
+    case Span::All: return "all";
+    }
+    return "all";
+}
+
+BoardStore::BoardStore(std::unique_ptr<Database> db) : m_db(std::move(db)) { CreateSchema(); }
+
+void BoardStore::CreateSchema() {
+    m_db->InTransaction(true, [&](Connection& c) {
+        // Board processes starting together on one PostgreSQL take turns creating the tables.
+        if (c.IsPostgres()) c.Exec("SELECT pg_advisory_xact_lock(7261405)");
+        const std::string id =
+            c.IsPostgres() ? "BIGINT GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY" : "INTEGER PRIMARY KEY";
+        for (std::string sql : kSchema) {
+            const auto at = sql.find("@ID@");
+            if (at != std::string::npos) sql.replace(at, 4, id);
+            c.Exec(sql);
+        }
+        const SqlResult version = c.Exec("SELECT version FROM board_schema");
+        if (version.rows.empty()) {
+            c.Exec("INSERT INTO board_schema (version) VALUES ($1)", {std::int64_t{kSchemaVersion}});
+        } else if (version.rows[0].Int(0) != kSchemaVersion) {
+            throw std::runtime_error("the database holds the board's schema version " + version.rows[0].Text(0) +
+                                     "; this build knows version " + std::to_string(kSchemaVersion));
+        }
+    });
+}
+
+Player BoardStore::CreatePlayer(const std::string& tokenHash, const std::string& name, Millis now) {
+    return m_db->InTransaction(true, [&](Connection& c) {
+        const SqlResult r = c.Exec("INSERT INTO players (token_hash, name, created) VALUES ($1, $2, $3) RETURNING id",
+                                   {tokenHash, name, now});
+        return Player{r.rows.at(0).Int(0), name};
+    });
+}
+
+std::optional<Player> BoardStore::FindPlayer(const std::string& tokenHash) {
+    auto c = m_db->Take();
+    const SqlResult r = c->Exec("SELECT id, name FROM players WHERE token_hash = $1", {tokenHash});
+    if (r.rows.empty()) return std::nullopt;
+    return Player{r.rows[0].Int(0), r.rows[0].Text(1)};
+}
+
+void BoardStore::RenamePlayer(std::int64_t playerId, const std::string& name) {
+    m_db->InTransaction(true, [&](Connection& c) {
+        c.Exec("UPDATE players SET name = $2 WHERE id = $1", {playerId, name});
+    });
+}
+
+std::vector<IssuedSeed> BoardStore::IssueSeeds(std::int64_t playerId, std::size_t batch, Millis now, Millis lifetime) {
+    return m_db->InTransaction(true, [&](Connection& c) {
+        LockPlayer(c, playerId);
+        std::vector<IssuedSeed> seeds;
+        const SqlResult open = c.Exec("SELECT seed, expires FROM seeds WHERE player_id = $1 AND round_id IS NULL"
+                                      " AND expires > $2 ORDER BY expires, seed",
+                                      {playerId, now});
+        for (const SqlRow& r : open.rows)
+            seeds.push_back({static_cast<std::uint32_t>(r.Int(0)), r.Int(1)});
+        while (seeds.size() < batch) {
+            const std::uint32_t seed = RandomUint32();
+            const SqlResult added = c.Exec("INSERT INTO seeds (player_id, seed, expires) VALUES ($1, $2, $3)"
+                                           " ON CONFLICT (player_id, seed) DO NOTHING",
+                                           {playerId, std::int64_t{seed}, now + lifetime});
+            if (added.changes == 1) seeds.push_back({seed, now + lifetime});
+        }
+        if (seeds.size() > batch) seeds.resize(batch);
+        return seeds;
+    });
+}
+
+SeedCheck BoardStore::CheckSeed(std::int64_t playerId, std::uint32_t seed, Millis roundStart) {
+    auto c = m_db->Take();
+    const SqlResult r =
+        c->Exec("SELECT expires, round_id FROM seeds WHERE player_id = $1 AND seed = $2", {playerId, std::int64_t{seed}});
+    if (r.rows.empty()) return SeedCheck::NotIssued;
+    if (!r.rows[0].IsNull(1)) return SeedCheck::Used;
+    if (r.rows[0].Int(0) < roundStart) return SeedCheck::Expired;
+    return SeedCheck::Ok;
+}
+
+std::optional<RankedRound> BoardStore::FindRepeat(std::int64_t playerId, const std::string& recordHash) {
+    return m_db->InTransaction(false, [&](Connection& c) -> std::optional<RankedRound> {
+        const SqlResult r =
+            c.Exec("SELECT id, board, score FROM rounds WHERE player_id = $1 AND record_hash = $2", {playerId, recordHash});
+        if (r.rows.empty()) return std::nullopt;
+        return RankOf(c, r.rows[0].Text(1), r.rows[0].Int(0), r.rows[0].Int(2), playerId);
+    });
+}
+
+std::optional<RankedRound> BoardStore::StoreRound(const NewRound& n) {
+    try {
+        return m_db->InTransaction(true, [&](Connection& c) {
+            LockPlayer(c, n.playerId);
+            c.Exec("INSERT INTO boards (name, created) VALUES ($1, $2) ON CONFLICT (name) DO NOTHING", {n.board, n.now});
+            const SqlResult added =
+                c.Exec("INSERT INTO rounds (board, player_id, seed, version, score, record_hash, record, created)"
+                       " VALUES ($1, $2, $3, $4, $5, $6, $7, $8) RETURNING id",
+                       {n.board, n.playerId, std::int64_t{n.record->seed}, n.record->version, n.record->score,
+                        n.recordHash, n.recordText, n.now});
+            const std::int64_t roundId = added.rows.at(0).Int(0);
+            if (n.useSeed) {
+                const SqlResult used = c.Exec("UPDATE seeds SET round_id = $3 WHERE player_id = $1 AND seed = $2"
+                                              " AND round_id IS NULL",
+                                              {n.playerId, std::int64_t{n.record->seed}, roundId});
+                if (used.changes != 1) throw SeedTaken{};
+            }
+            for (Span span : kSpans)
+                UpdateBest(c, n.board, span, PeriodOf(span, n.now), n.playerId, n.record->score, n.now, roundId);
+            return RankOf(c, n.board, roundId, n.record->score, n.playerId);
+        });
+    } catch (const SeedTaken&) {
+        return std::nullopt;
+    }
+}
+
+void BoardStore::UpdateBest(Connection& c, const std::string& board, Span span, const std::string& period,
+                            std::int64_t playerId, std::int64_t score, Millis now, std::int64_t roundId) {
+    const std::string spanName = SpanName(span);
+    const SqlResult current = c.Exec("SELECT score FROM bests WHERE board = $1 AND span = $2 AND period = $3"
+                                     " AND player_id = $4",
+                                     {board, spanName, period, playerId});
+    if (!current.rows.empty()) {
+        const std::int64_t old = current.rows[0].Int(0);
+        if (score <= old) return; // an equal score was made first by the earlier round
+        // The lower score's count first: every transaction touches counts in the same order.
+        c.Exec("UPDATE score_counts SET players = players - 1 WHERE board = $1 AND span = $2 AND period = $3"
+               " AND score = $4",
+               {board, spanName, period, old});
+    }
+    c.Exec("INSERT INTO bests (board, span, period, player_id, score, made, round_id) VALUES ($1, $2, $3, $4, $5, $6, $7)"
+           " ON CONFLICT (board, span, period, player_id)"
+           " DO UPDATE SET score = excluded.score, made = excluded.made, round_id = excluded.round_id",
+           {board, spanName, period, playerId, score, now, roundId});
+    c.Exec("INSERT INTO score_counts (board, span, period, score, players) VALUES ($1, $2, $3, $4, 1)"
+           " ON CONFLICT (board, span, period, score) DO UPDATE SET players = score_counts.players + 1",
+           {board, spanName, period, score});
+}
+
+RankedRound BoardStore::RankOf(Connection& c, const std::string& board, std::int64_t roundId, std::int64_t score,
+                               std::int64_t playerId) {
+    RankedRound out;
+    out.roundId = roundId;
+    out.score = score;
+    const SqlResult best = c.Exec("SELECT score FROM bests WHERE board = $1 AND span = 'all' AND period = 'all'"
+                                  " AND player_id = $2",
+                                  {board, playerId});
+    const ScoreCounts counts(c, board, "all", "all");
+    out.rank = counts.RankOf(best.rows.empty() ? score : best.rows[0].Int(0));
+    out.players = counts.Total();
+    out.topScore = counts.Top();
+    return out;
+}
+
+std::optional<ScorePage> BoardStore::Scores(const std::string& board, Span span, Millis now, std::size_t rows,
+                                            std::optional<std::int64_t> aroundPlayer) {
+    return m_db->InTransaction(false, [&](Connection& c) -> std::optional<ScorePage> {
+        const std::string spanName = SpanName(span);
+        const std::string period = PeriodOf(span, now);
+        const std::vector<SqlValue> key{board, spanName, period};
+        auto with = [&](std::initializer_list<SqlValue> more) {
+            std::vector<SqlValue> p = key;
+            p.insert(p.end(), more);
+            return p;
+        };
+        const ScoreCounts counts(c, board, spanName, period);
+        if (counts.Total() == 0 && c.Exec("SELECT name FROM boards WHERE name = $1", {board}).rows.empty())
+            return std::nullopt;
+        ScorePage page;
+        page.players = counts.Total();
+        const auto n = static_cast<std::int64_t>(rows);
+        if (!aroundPlayer) {
+            for (const SqlRow& r :
+                 c.Exec(std::string(kRowColumns) + " ORDER BY b.score DESC, b.made, b.round_id LIMIT $4", with({n})).rows)
+                page.rows.push_back(RowFrom(r));
+        } else {
+            const SqlResult mine = c.Exec(std::string(kRowColumns) + " AND b.player_id = $4", with({*aroundPlayer}));
+            if (mine.rows.empty()) return page;
+            const ScoreRow me = RowFrom(mine.rows[0]);
+            // The rows before and after the player's, nearest first: equal scores made earlier
+            // (later) first, then the higher (lower) scores.
+            auto collect = [&](const char* same, const char* other) {
+                std::vector<ScoreRow> out;
+                for (const SqlRow& r : c.Exec(std::string(kRowColumns) + same, with({me.score, me.made, me.roundId, n - 1})).rows)
+                    out.push_back(RowFrom(r));
+                if (static_cast<std::int64_t>(out.size()) < n - 1)
+                    for (const SqlRow& r :
+                         c.Exec(std::string(kRowColumns) + other, with({me.score, n - 1 - static_cast<std::int64_t>(out.size())})).rows)
+                        out.push_back(RowFrom(r));
+                return out;
+            };
+            const std::vector<ScoreRow> before =
+                collect(" AND b.score = $4 AND (b.made, b.round_id) < ($5, $6) ORDER BY b.made DESC, b.round_id DESC LIMIT $7",
+                        " AND b.score > $4 ORDER BY b.score, b.made DESC, b.round_id DESC LIMIT $5");
+            const std::vector<ScoreRow> after =
+                collect(" AND b.score = $4 AND (b.made, b.round_id) > ($5, $6) ORDER BY b.made, b.round_id LIMIT $7",
+                        " AND b.score < $4 ORDER BY b.score DESC, b.made, b.round_id LIMIT $5");
+            const std::size_t others = rows - 1;
+            std::size_t takeBefore = std::min(before.size(), others / 2);
+            const std::size_t takeAfter = std::min(after.size(), others - takeBefore);
+            takeBefore = std::min(before.size(), others - takeAfter);
+            for (std::size_t i = takeBefore; i-- > 0;)
+                page.rows.push_back(before[i]);
+            page.rows.push_back(me);
+            page.rows.insert(page.rows.end(), after.begin(), after.begin() + static_cast<std::ptrdiff_t>(takeAfter));
+        }
+        for (ScoreRow& row : page.rows)
+            row.rank = counts.RankOf(row.score);
+        return page;
+    });
+}
+
+std::optional<std::string> BoardStore::RoundRecordText(std::int64_t roundId) {
+    auto c = m_db->Take();
+    const SqlResult r = c->Exec("SELECT record FROM rounds WHERE id = $1", {roundId});
+    if (r.rows.empty()) return std::nullopt;
+    return r.rows[0].Text(0);
+}
+
+void BoardStore::Prune(Millis now) {
+    const std::int64_t today = DayOf(now);
+    const std::string oldestDay = FormatDate(today - 1);
+    const std::string oldestWeek = FormatDate(WeekStart(today) - 7);
+    m_db->InTransaction(true, [&](Connection& c) {
+        c.Exec("DELETE FROM seeds WHERE expires < $1", {now - 86400000});
+        for (const char* table : {"bests", "score_counts"}) {
+            c.Exec(std::string("DELETE FROM ") + table + " WHERE span = 'daily' AND period < $1", {oldestDay});
+            c.Exec(std::string("DELETE FROM ") + table + " WHERE span = 'weekly' AND period < $1", {oldestWeek});
+        }
+    });
+}
+
+void BoardStore::Ping() {
+    auto c = m_db->Take();
+    c->Exec("SELECT 1");
+}
+
+} // namespace board

@@ -5,12 +5,12 @@
 #include "engine/net/HttpRequest.h"
 #include "engine/net/Url.h"
 #include "engine/platform/Paths.h"
-#include "engine/render/Png.h"
 #include "engine/render/SurfacePtr.h"
 #include "engine/render/Texture.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/Files.h"
 #include "engine/storage/JsonInput.h"
+#include "engine/storage/Png.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

@@ -1,7 +1,7 @@
 #include "engine/platform/Gallery.h"
 
-#include "engine/render/Png.h"
 #include "engine/storage/Files.h"
+#include "engine/storage/Png.h"
 
 
 #include <unistd.h>

@@ -1,9 +1,9 @@
 #include "engine/render/ScreenshotWriter.h"
 
 #include "engine/core/Log.h"
-#include "engine/render/Png.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/Files.h"
+#include "engine/storage/Png.h"
 
 #include <SDL_image.h>
 

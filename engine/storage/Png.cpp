@@ -1,4 +1,4 @@
-#include "engine/render/Png.h"
+#include "engine/storage/Png.h"
 
 #include <SDL_image.h>
 #include <SDL_rwops.h>

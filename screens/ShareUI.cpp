@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
+#include "engine/net/HttpRequest.h"
 #include "engine/platform/Gallery.h"
 #include "engine/render/SpriteLibrary.h"
 #include "engine/storage/Files.h"
@@ -89,9 +90,18 @@ engine::SurfacePtr ShareUI::LoadScreenShot() {
         return nullptr;
     }
     std::optional<std::string> bytes = engine::Files::ReadAll(path);
+    // The file is ours, but the data folder is the player's: a file put in its place may claim
+    // any size, so its header is read before a pixel is decoded, as for a downloaded picture.
+    int width = 0, height = 0;
+    const bool plausible =
+        bytes &&
+        engine::PictureSize(std::vector<unsigned char>(bytes->begin(), bytes->end()), width, height) ==
+            engine::PictureKind::Png &&
+        width > 0 && height > 0 && width <= engine::HttpRequest::kMaxPictureSide &&
+        height <= engine::HttpRequest::kMaxPictureSide;
     engine::SurfacePtr picture(
-        bytes ? IMG_LoadTyped_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1, "PNG")
-              : nullptr);
+        plausible ? IMG_LoadTyped_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1, "PNG")
+                  : nullptr);
     if (!picture) engine::Log::Error("cannot read the screenshot " + path + "; the share screen stays shut");
     return picture;
 }

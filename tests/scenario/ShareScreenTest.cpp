@@ -177,13 +177,20 @@ TEST(ShareScreen, SaveWritesTheScreenshotIntoTheAlbumAndSaysSaved) {
 // A panel without its window would have no way out: without a picture to share, SHARE leaves the
 // player on the result screen, with nothing over it to take a touch.
 TEST(ShareScreen, WithoutAScreenshotShareOpensNothingAndTheResultScreenStays) {
-    for (bool damaged : {false, true}) {
-        SCOPED_TRACE(damaged ? "not a picture" : "no file");
+    enum class Shot { Missing, Empty, TooWide };
+    for (Shot shot : {Shot::Missing, Shot::Empty, Shot::TooWide}) {
+        SCOPED_TRACE(shot == Shot::Missing ? "no file" : shot == Shot::Empty ? "not a picture" : "wider than 4096 px");
         ScreensGame s;
         s.EndRound(7);
         const std::string& path = GameManager::Instance().ScreenShotPath();
         std::filesystem::remove(path);
-        if (damaged) TempFolder::Write(path, ""); // what a full disk once left
+        if (shot == Shot::Empty) TempFolder::Write(path, ""); // what a full disk once left
+        if (shot == Shot::TooWide) { // a file put in the screenshot's place, too large to decode
+            SDL_Surface* wide = SDL_CreateRGBSurfaceWithFormat(0, 4097, 1, 32, SDL_PIXELFORMAT_RGBA32);
+            ASSERT_NE(wide, nullptr);
+            EXPECT_EQ(IMG_SavePNG(wide, path.c_str()), 0);
+            SDL_FreeSurface(wide);
+        }
         const std::size_t mark = s.Mark();
         s.Press("SHARE");
         s.game.Frames(2);

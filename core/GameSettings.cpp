@@ -29,25 +29,82 @@ bool IsHostChar(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.';
 }
 
-// Files the game keeps in the data folder, which the analytics log must never be appended to.
+std::string Lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// Why `rest` (what follows "scheme://", without a closing "/") is not HOST[:PORT] with a port of
+// 1..65535, a host name or an address in brackets ("[::1]"); "" when it is.
+std::string HostPortProblem(const std::string& rest) {
+    if (rest.empty()) return "names no host";
+    if (rest.find_first_of("/?#") != std::string::npos) return "must not hold a path, query or fragment";
+    if (rest.find('@') != std::string::npos) return "must not hold user information";
+    std::string host = rest, port;
+    bool hasPort = false;
+    if (rest.front() == '[') { // [IPv6]:PORT
+        const auto close = rest.find(']');
+        if (close == std::string::npos || close < 2) return "has a malformed host";
+        host = rest.substr(0, close + 1);
+        if (close + 1 < rest.size()) {
+            if (rest[close + 1] != ':') return "has a malformed host";
+            port = rest.substr(close + 2);
+            hasPort = true;
+        }
+        for (char c : host.substr(1, host.size() - 2))
+            if (!std::isxdigit(static_cast<unsigned char>(c)) && c != ':' && c != '.') return "has a malformed host";
+    } else {
+        if (const auto colon = rest.rfind(':'); colon != std::string::npos) {
+            host = rest.substr(0, colon);
+            port = rest.substr(colon + 1);
+            hasPort = true;
+        }
+        if (host.empty() || host.front() == '.' || host.front() == '-' ||
+            !std::all_of(host.begin(), host.end(), IsHostChar))
+            return "has a malformed host";
+    }
+    if (hasPort) {
+        if (port.empty()) return "has an empty port";
+        const bool digits =
+            port.size() <= 5 && std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (!digits || std::stoi(port) < 1 || std::stoi(port) > 65535) return "has a port outside 1..65535";
+    }
+    return {};
+}
+
+// Files the game keeps in the data folder, which the analytics log must never be appended to;
+// their side files ("prefs.json.bad", "screenShot.png.tmp.Ab12Cd", ...) begin with the same name.
 const char* const kKeptFiles[] = {"prefs.json", "leaderboard.json", "screenShot.png", "prefs.unreadable.json",
-                                  "leaderboard.unreadable.json", "prefs.json.bad", "leaderboard.json.bad"};
+                                  "leaderboard.unreadable.json"};
+// Names the picture cache may give a file.
+const char* const kPictureExtensions[] = {".png", ".jpg", ".jpeg", ".gif", ".bmp"};
+
+// A name the game itself gives a file or a folder of the data folder: its own files and their
+// side files, the temporary files of its writers (removed at every start), hidden names, and
+// picture names (the picture cache's).
+bool IsGamesOwnName(const std::string& part) {
+    const std::string lower = Lower(part);
+    for (const char* kept : kKeptFiles) {
+        const std::string own = Lower(kept);
+        if (lower == own || lower.starts_with(own + ".")) return true;
+    }
+    for (const char* ext : kPictureExtensions)
+        if (lower.ends_with(ext)) return true;
+    return part.front() == '.' || engine::Files::IsTemporaryName(part);
+}
 
 bool AnalyticsFileOk(const std::string& value, std::string& error) {
     std::filesystem::path p(value);
     bool bad = value.empty() || p.is_absolute() || value.front() == '/' || value.find('\\') != std::string::npos;
     for (auto& part : p) {
-        if (part == ".." || part == ".") bad = true;
+        if (part.empty() || part == ".." || part == "." || IsGamesOwnName(part.string())) bad = true;
     }
     if (!bad && (value.back() == '/')) bad = true;
     for (unsigned char c : value) {
         if (c < 0x20 || c == 0x7F) bad = true;
     }
-    for (const char* kept : kKeptFiles) {
-        if (p.lexically_normal() == kept) bad = true;
-    }
     if (bad) error = "settings: \"analytics_file\" must be a file name inside the data folder (relative, no \"..\", "
-                     "not one of the game's own files): " + value;
+                     "not a name the game gives its own files): " + value;
     return !bad;
 }
 
@@ -138,10 +195,7 @@ bool SchemeAndHost(const std::string& text) {
     if (start == 0) return false;
     std::string host = text.substr(start);
     if (!host.empty() && host.back() == '/') host.pop_back();
-    return !host.empty() && std::all_of(host.begin(), host.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' ||
-               c == ':';
-    });
+    return HostPortProblem(host).empty();
 }
 
 } // namespace
@@ -164,43 +218,12 @@ std::optional<std::string> GameSettings::ContentBase(const std::string& value, s
     };
     std::string rest = value;
     if (auto scheme = rest.find("://"); scheme != std::string::npos) {
-        std::string name = rest.substr(0, scheme);
-        for (auto& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        std::string name = Lower(rest.substr(0, scheme));
         if (name == "http") return refuse("must use https: the game only talks to its content host over TLS");
         if (name != "https") return refuse("must be an https:// address");
         rest = rest.substr(scheme + 3);
     }
     if (!rest.empty() && rest.back() == '/') rest.pop_back();
-    if (rest.empty()) return refuse("names no host");
-    if (rest.find_first_of("/?#") != std::string::npos) return refuse("must not hold a path, query or fragment");
-    if (rest.find('@') != std::string::npos) return refuse("must not hold user information");
-    std::string host = rest, port;
-    if (auto colon = rest.rfind(':'); colon != std::string::npos && rest.front() != '[') {
-        host = rest.substr(0, colon);
-        port = rest.substr(colon + 1);
-    } else if (rest.front() == '[') { // [IPv6]:PORT
-        auto close = rest.find(']');
-        if (close == std::string::npos) return refuse("has a malformed host");
-        host = rest.substr(0, close + 1);
-        if (close + 1 < rest.size()) {
-            if (rest[close + 1] != ':') return refuse("has a malformed host");
-            port = rest.substr(close + 2);
-        }
-    }
-    bool hostOk = !host.empty();
-    if (hostOk && host.front() == '[') {
-        for (char c : host.substr(1, host.size() - 2))
-            if (!std::isxdigit(static_cast<unsigned char>(c)) && c != ':' && c != '.') hostOk = false;
-    } else {
-        for (char c : host)
-            if (!IsHostChar(c)) hostOk = false;
-        if (hostOk && (host.front() == '.' || host.front() == '-')) hostOk = false;
-    }
-    if (!hostOk) return refuse("has a malformed host");
-    if (rest.find(':') != std::string::npos && host.front() != '[' && port.empty()) return refuse("has an empty port");
-    if (!port.empty()) {
-        bool digits = port.size() <= 5 && std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; });
-        if (!digits || std::stoi(port) < 1 || std::stoi(port) > 65535) return refuse("has a port outside 1..65535");
-    }
-    return "https://" + host + (port.empty() ? std::string() : ":" + port);
+    if (std::string why = HostPortProblem(rest); !why.empty()) return refuse(why);
+    return "https://" + rest;
 }

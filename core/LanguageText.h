@@ -33,9 +33,11 @@ public:
     // One array per LanguageTextType, in the enumeration's order; empty when nothing was loaded.
     std::vector<std::vector<std::string>> m_textList;
 
-private:
-    // 0 English (and every language not below), 1 Korean, 2 Japanese, 3 traditional Chinese,
-    // 4 simplified Chinese.
+    // The position of the device's language in each array: 0 English (and every language not
+    // below), 1 Korean, 2 Japanese, 3 traditional Chinese, 4 simplified Chinese. The game's other
+    // texts of its own (the share note) pick theirs by it too.
     static int GetLanguage();
+
+private:
     void Load(const std::filesystem::path& resource);
 };

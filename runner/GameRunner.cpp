@@ -59,8 +59,9 @@ int Fail(const std::string& message) {
     return 2;
 }
 
-// SIGTERM and SIGINT end the game as closing its window does: the frame loop sees the flag and
-// quits after one more frame. A second signal while that is pending ends the process at once.
+// SIGTERM, SIGINT and SIGHUP (the terminal went away) end the game as closing its window does:
+// the frame loop sees the flag and quits after one more frame. A second signal while that is
+// pending ends the process at once.
 volatile std::sig_atomic_t g_stopSignal = 0;
 
 extern "C" void OnStopSignal(int signal) {
@@ -78,6 +79,7 @@ void CatchStopSignals() {
     sigemptyset(&action.sa_mask);
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
 }
 
 } // namespace
@@ -189,7 +191,7 @@ int GameRunner::Setup() {
     if (p.replay && SettingsDigest(settings) != p.replay->header.settingsDigest)
         return Fail("the settings differ from the recorded run's: replay with the same --settings file (or the same settings.json)");
     if (!o.traceFile.empty()) {
-        if (!engine::Trace::OpenFile(o.traceFile)) return Fail("cannot write the trace file " + o.traceFile);
+        if (std::string error; !engine::Trace::OpenFile(o.traceFile, error)) return Fail(error);
         p.trace.open = true;
     }
     if (std::string error; !o.roundRecordFile.empty() && !OpenRoundRecordFile(o.roundRecordFile, error))

@@ -69,6 +69,7 @@ std::string UsageText() {
 
 std::variant<Options, OptionsError> ParseOptions(const std::vector<std::string>& args) {
     Options o;
+    std::string dtText;
     using Setter = std::function<bool(const std::string&)>;
     const std::map<std::string, Setter> valued{
         {"--data-dir", [&](const std::string& v) { o.dataDir = v; return !v.empty(); }},
@@ -84,8 +85,8 @@ std::variant<Options, OptionsError> ParseOptions(const std::vector<std::string>&
         {"--seed", [&](const std::string& v) { std::uint32_t s; return ParseNumber(v, s) && (o.seed = s, true); }},
         {"--frames", [&](const std::string& v) { std::int64_t f; return ParseNumber(v, f) && f >= 0 && (o.frames = f, true); }},
         {"--seconds", [&](const std::string& v) { double s; return ParseNumber(v, s) && std::isfinite(s) && s >= 0 && (o.seconds = s, true); }},
-        // A frame time outside 1 ms .. 100 ms would make a run endless or its physics meaningless.
-        {"--dt", [&](const std::string& v) { float d; return ParseNumber(v, d) && d >= 0.001f && d <= 0.1f && (o.dt = d, true); }},
+        // Checked against its range below, whatever it says, so the message can name the range.
+        {"--dt", [&](const std::string& v) { double d; o.dt = ParseNumber(v, d) ? static_cast<float>(d) : std::nanf(""); dtText = v; return true; }},
         {"--screen", [&](const std::string& v) { return ParseScreen(v, o.screenW, o.screenH) && (o.screenGiven = true); }},
     };
     std::vector<std::string> seen;
@@ -124,6 +125,9 @@ std::variant<Options, OptionsError> ParseOptions(const std::vector<std::string>&
             return OptionsError{"unknown option '" + args[i] + "'"};
         }
     }
+    // A frame time outside 1 ms .. 100 ms would make a run endless or its physics meaningless.
+    if (!(o.dt >= 0.001f && o.dt <= 0.1f))
+        return OptionsError{"--dt: the frame time must be a number of seconds from 0.001 to 0.1, not '" + dtText + "'"};
     if (o.frames && o.seconds) return OptionsError{"--frames and --seconds cannot be used together"};
     if (!o.verifyRoundFile.empty()) {
         // A round record decides everything about its round, and verifying it writes nothing.

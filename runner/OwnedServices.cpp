@@ -5,11 +5,13 @@
 #include "engine/core/Trace.h"
 #include "engine/net/HttpClient.h"
 #include "engine/platform/Dialogs.h"
+#include "engine/platform/DialogsDesktop.h"
 #include "engine/sdk/AdNetworkHouse.h"
 #include "engine/sdk/AnalyticsDesktop.h"
 #include "engine/sdk/GameServicesLocal.h"
 #include "engine/sdk/SharePlugin.h"
 #include "engine/storage/DataFolder.h"
+#include "engine/ui/DialogsModal.h"
 #include "screens/DialogLook.h"
 #include "screens/LeaderboardPanel.h"
 
@@ -38,8 +40,8 @@ std::unique_ptr<engine::Analytics> ShippedAnalytics(const GameSettings& settings
 #else
     constexpr std::size_t kBound = 0;
 #endif
-    return std::make_unique<engine::AnalyticsDesktop>(std::filesystem::path(dataDir) / settings.analyticsFile,
-                                                      kBound);
+    // Inside the data folder, never through a link: the folder and the relative name apart.
+    return std::make_unique<engine::AnalyticsDesktop>(dataDir, settings.analyticsFile, kBound);
 }
 
 } // namespace
@@ -59,7 +61,10 @@ OwnedServices::DataFolderLock::~DataFolderLock() {
 }
 
 OwnedServices::DialogsSession::DialogsSession(bool headless) {
-    engine::Dialogs::Init(headless);
+    if (headless)
+        engine::Dialogs::Init(std::make_unique<engine::DialogsModal>());
+    else
+        engine::Dialogs::Init(std::make_unique<engine::DialogsModal>(true, std::make_unique<engine::DialogsDesktop>()));
     UseGameDialogLook();
 }
 

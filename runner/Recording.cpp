@@ -255,7 +255,8 @@ std::variant<Recording, RecordingError> ParseRecording(const std::string& text) 
         pos = end + 1;
         ++lineNo;
         std::string error;
-        auto parsed = engine::JsonInput::Parse(line, {kMaxRecordingBytes, header ? 4 : 40}, error);
+        // Every line as the game writes it: a key given twice is a made-up line.
+        auto parsed = engine::JsonInput::Parse(line, {kMaxRecordingBytes, header ? 4 : 40, true}, error);
         if (!parsed) return fail(lineNo, error);
         const json& j = *parsed;
         if (!header) {

@@ -28,6 +28,7 @@
 #include "engine/storage/Files.h"
 #include "engine/storage/JsonInput.h"
 #include "engine/storage/PrefStore.h"
+#include "engine/ui/DialogsModal.h"
 #include "engine/ui/UI.h"
 #include "play/PlayScene.h"
 #include "play/Rounds.h"
@@ -110,7 +111,7 @@ struct VerifyRun {
         engine::Screen::SetDeviceSize(640, 1136);
         renderer = engine::Renderer::Create(engine::RendererKind::None, 640, 1136);
         physics = std::make_unique<engine::PhysicsWorld>();
-        engine::Dialogs::Init(true);
+        engine::Dialogs::Init(std::make_unique<engine::DialogsModal>());
         engine::Audio::Init(true);
         app->AddSystem(driver);
         app->AddSystem(engine::UI::Instance());

@@ -96,10 +96,12 @@ OurGamesUI& BuildOurGamesUI(Transform& canvas, const RunServices& run) {
     window.GetGameObject()
         .AddComponent<engine::Image>(engine::SpriteLibrary::Get("ui_list_window"))
         .SetRaycastTarget(true);
-    // The heading is the localised invitation; two lines fit on the ribbon.
+    // The heading is the localised invitation; two lines fit on the ribbon, of even length so
+    // that no word or character is left alone on the second.
     ui.m_descText = &Widgets::Label(window.GetTransform(), "Title", "", 26, Widgets::kWhite, kTop, {-8, -52},
                                     {410, 84}, 3);
     ui.m_descText->SetWrap(true);
+    ui.m_descText->SetBalanced(true);
     ui.m_descText->SetLanguageHint(engine::Text::DefaultLanguageHint());
     auto& close = Widgets::IconButton(window.GetTransform(), ButtonName::CLOSE, "ui_icon_close", kTopRight,
                                       {-34, -34}, 88);

@@ -85,12 +85,16 @@ engine::Task GameBannerPopup::CSetGameBanner() {
     }
 
     const std::string url = ImageCache::Resolve(m_config.SERVER_ADDRESS, picked.imagePath);
+    if (url.empty()) {
+        GetGameObject().SetActive(false);
+        co_return;
+    }
     const ImageCache::Lookup lookup = ImageCache::Find(picked.imagePath, url, m_config.ANALYTICS_FILE);
     std::shared_ptr<engine::HttpRequest> www = m_http.Get(lookup.url);
     while (!www->IsDone()) co_await engine::NextFrame{};
     const bool home = m_isAtHome();
     if (home && !www->Error() && www->Picture()) {
-        if (!lookup.isFile && lookup.file) ImageCache::Store(*www->Picture(), *lookup.file);
+        if (!lookup.isFile && lookup.file) ImageCache::Store(*www->Picture(), *lookup.file, www->PictureHold());
         m_gameBannerImage->SetSprite(ImageCache::PictureSprite(*www));
         m_gameBannerImage->SetNativeSize();
         m_backdrop->SetActive(true);

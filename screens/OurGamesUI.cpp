@@ -77,9 +77,14 @@ void OurGamesUI::OnError() {
 
 engine::Task OurGamesUI::CAddItems() {
     engine::Transform& content = m_gameScrollView->m_contentTr->GetTransform();
-    // Every entry, the last one included.
+    // Every entry, the last one included, up to kMaxListed rows.
+    int listed = 0;
     for (const OurgameJson& entry : m_ourgameJsonArray.games) {
         if (entry.aosBundleID == m_config.APPLICATION_ID) continue;
+        if (listed++ == kMaxListed) {
+            engine::Log::Info("the catalogue lists its first " + std::to_string(kMaxListed) + " games only");
+            break;
+        }
         OurGameItem& item = m_itemPf(content);
         m_gameScrollView->AddItem(item.GetGameObject());
         item.SetItem(entry);
@@ -87,11 +92,12 @@ engine::Task OurGamesUI::CAddItems() {
         if (entry.imagePath.empty()) continue;
 
         const std::string url = ImageCache::Resolve(m_config.SERVER_ADDRESS, entry.imagePath);
+        if (url.empty()) continue;
         const ImageCache::Lookup lookup = ImageCache::Find(url, url, m_config.ANALYTICS_FILE);
         std::shared_ptr<engine::HttpRequest> www = m_http.Get(lookup.url);
         while (!www->IsDone()) co_await engine::NextFrame{};
         if (!www->Error() && www->Picture()) {
-            if (!lookup.isFile && lookup.file) ImageCache::Store(*www->Picture(), *lookup.file);
+            if (!lookup.isFile && lookup.file) ImageCache::Store(*www->Picture(), *lookup.file, www->PictureHold());
             item.SetImage(ImageCache::PictureSprite(*www));
         }
     }

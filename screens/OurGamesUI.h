@@ -3,8 +3,10 @@
 // screens. Every opening clears the list, fetches ourgames.json through the web request runner
 // (with the loading indicator) and then fills one row per game, fetching the pictures one after
 // another through the picture cache (ImageCache); when every row is filled the window opens.
-// Every entry of the document is listed except the one of this game itself; a picture given as a
-// relative path is read from the document's folder. Rows beyond the window's four scroll in by
+// Every entry of the document is listed except the one of this game itself, the first kMaxListed
+// of them; a picture given as a relative path is read from the document's folder. Pictures are
+// decoded within the web client's bound on decoded pictures (PictureBudget): a row whose picture
+// would pass it keeps its template's picture. Rows beyond the window's four scroll in by
 // dragging, a row at a time. A press on a row that scrolled the list opens nothing.
 //
 // A fetch that fails, times out or brings a document that is not a catalogue (not JSON, no
@@ -40,6 +42,8 @@ public:
 
     static constexpr float kRowHeight = 207; // canvas units from one row to the next
     static constexpr int kVisibleRows = 4;
+    // The most rows a document can make: each row keeps its picture while the list is open.
+    static constexpr int kMaxListed = 64;
 
     void ShowOurGamesUI();
     // Every press clicks first; "CLOSE" closes the window.

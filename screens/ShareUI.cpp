@@ -6,9 +6,11 @@
 #include "core/GameSettings.h"
 #include "engine/core/Check.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
+#include "engine/net/HttpRequest.h"
 #include "engine/platform/Gallery.h"
 #include "engine/render/SpriteLibrary.h"
 #include "engine/storage/Files.h"
@@ -68,42 +70,67 @@ void ShareUI::OnDisable() {
 }
 
 void ShareUI::ShowShareUI(bool isResult, const std::string& scoreText) {
+    // Without a picture there is nothing to share, and a panel without its window would have no
+    // way out: the result screen stays.
+    engine::SurfacePtr shot = LoadScreenShot();
+    if (!shot) return;
     m_isResult = isResult;
     GetGameObject().SetActive(true);
     if (isResult)
         m_message = ReplaceAll(GameManager::Instance().GetLanguageText(LanguageTextType::SHARE_RESULT), "{N}",
                                scoreText);
+    m_loadedShot = std::move(shot);
     StartCoroutine(CGetScreenShot());
 }
 
-engine::Task ShareUI::CGetScreenShot() {
+engine::SurfacePtr ShareUI::LoadScreenShot() {
     const std::string& path = GameManager::Instance().ScreenShotPath();
-    if (engine::Files::Exists(path)) {
-        std::optional<std::string> bytes = engine::Files::ReadAll(path);
-        SDL_Surface* picture =
-            bytes ? IMG_Load_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1)
-                  : nullptr;
-        if (!picture) {
-            engine::Log::Error("cannot read the screenshot " + path + ": " + IMG_GetError());
-        } else {
-            m_saveTexture.reset(picture);
-            m_screenShotImage->SetSprite(engine::SpriteLibrary::Make("share_screenshot", picture, 100));
-            float w = static_cast<float>(picture->w), h = static_cast<float>(picture->h);
-            float fit = std::min({1.0f, kShotBox.x / w, kShotBox.y / h});
-            m_screenShotImage->GetRectTransform().SetSizeDelta({w * fit, h * fit});
-            if (engine::Transform* frame = m_screenShotImage->GetTransform().Parent()) {
-                frame->SetLocalScale({0.5f, 0.5f, 0.5f});
-                // The frame's mat shows a border around the picture.
-                if (auto* mat = frame->GetGameObject().GetComponent<engine::RectTransform>())
-                    mat->SetSizeDelta({w * fit + 2 * kMatBorder, h * fit + 2 * kMatBorder});
-            }
-            m_popupCurve->GetGameObject().SetActive(true);
+    if (!engine::Files::Exists(path)) {
+        engine::Log::Info("no screenshot of the round at " + path + "; the share screen stays shut");
+        return nullptr;
+    }
+    std::optional<std::string> bytes = engine::Files::ReadAll(path);
+    // The file is ours, but the data folder is the player's: a file put in its place may claim
+    // any size, so its header is read before a pixel is decoded, as for a downloaded picture.
+    int width = 0, height = 0;
+    const bool plausible =
+        bytes &&
+        engine::PictureSize(std::vector<unsigned char>(bytes->begin(), bytes->end()), width, height) ==
+            engine::PictureKind::Png &&
+        width > 0 && height > 0 && width <= engine::HttpRequest::kMaxPictureSide &&
+        height <= engine::HttpRequest::kMaxPictureSide;
+    engine::SurfacePtr picture(
+        plausible ? IMG_LoadTyped_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1, "PNG")
+                  : nullptr);
+    if (!picture) engine::Log::Error("cannot read the screenshot " + path + "; the share screen stays shut");
+    return picture;
+}
+
+engine::Task ShareUI::CGetScreenShot() {
+    if (m_loadedShot) {
+        SDL_Surface* picture = m_loadedShot.get();
+        m_saveTexture = std::move(m_loadedShot);
+        m_screenShotImage->SetSprite(engine::SpriteLibrary::Make("share_screenshot", picture, 100));
+        float w = static_cast<float>(picture->w), h = static_cast<float>(picture->h);
+        float fit = std::min({1.0f, kShotBox.x / w, kShotBox.y / h});
+        m_screenShotImage->GetRectTransform().SetSizeDelta({w * fit, h * fit});
+        if (engine::Transform* frame = m_screenShotImage->GetTransform().Parent()) {
+            frame->SetLocalScale({0.5f, 0.5f, 0.5f});
+            // The frame's mat shows a border around the picture.
+            if (auto* mat = frame->GetGameObject().GetComponent<engine::RectTransform>())
+                mat->SetSizeDelta({w * fit + 2 * kMatBorder, h * fit + 2 * kMatBorder});
         }
+        m_popupCurve->GetGameObject().SetActive(true);
     }
     co_await engine::NextFrame{};
 }
 
 void ShareUI::Update() {
+    // The back key leaves the share screen as CLOSE does.
+    if (engine::Input::BackPressed()) {
+        Close();
+        return;
+    }
     if (!m_isMove) return;
     float t = m_timer / MOVE_TIME;
     float c = std::clamp(m_curve.Evaluate(t), 0.0f, 1.0f);
@@ -133,9 +160,13 @@ void ShareUI::OnTouchButton(const std::string& name) {
         SaveImage();
         if (m_isResult) AnalyticsManager::Instance().SendAnalytics(kScreen, "result_share_save", kClick);
     } else if (name == "CLOSE") {
-        m_popupCurve->GetGameObject().SetActive(false);
-        GetGameObject().SetActive(false);
+        Close();
     }
+}
+
+void ShareUI::Close() {
+    m_popupCurve->GetGameObject().SetActive(false);
+    GetGameObject().SetActive(false);
 }
 
 std::string ShareUI::GalleryFileName(const std::tm& local) {

@@ -5,8 +5,8 @@
 // (hides window and panel at once). Opened by the result screen's SHARE with the round's score.
 // Starts hidden. The backdrop under it takes every touch, so nothing behind is pressed.
 //
-// Without a screenshot file the panel and its bar still show but the window does not open, and
-// SAVE stores nothing (there is no picture to store).
+// Without a screenshot of the round (no file, or one that is not a PNG) SHARE opens nothing: the
+// player stays on the result screen. The back key closes the shown screen as CLOSE does.
 //
 // Trace: "panel" {"share", shown}, "button" {panel: "share", name}, "gallery_save" {path} after a
 // picture is saved.
@@ -66,6 +66,9 @@ protected:
 
 private:
     engine::Task CGetScreenShot();
+    // The round's screenshot from its file, or null (logged).
+    static engine::SurfacePtr LoadScreenShot();
+    void Close();
 
     const std::string m_galleryDir; // the setting "gallery_dir"; empty = the platform's pictures folder
     engine::Vector2 m_InitBtnPos{};
@@ -74,6 +77,7 @@ private:
     bool m_isResult = false;
     std::string m_message;
     engine::SurfacePtr m_saveTexture; // the screenshot's pixels; null until one is loaded
+    engine::SurfacePtr m_loadedShot;  // read by ShowShareUI, shown by CGetScreenShot
     PanelTrace m_trace{"share"};
     bool m_started = false;
 };

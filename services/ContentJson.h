@@ -29,7 +29,7 @@ struct OurgameJsonArray {
 struct GameBannerJson {
     std::string name; // read, not used
     bool isActive = false;
-    std::string imagePath; // relative to the content folder (Config::SERVER_ADDRESS)
+    std::string imagePath; // relative to the content folder (the run's Config SERVER_ADDRESS)
     std::string landingPageURL;
     std::string iosBundleID; // read, not used
     std::string aosBundleID;

@@ -6,19 +6,18 @@
 #include "engine/net/Url.h"
 #include "engine/platform/Paths.h"
 #include "engine/render/SurfacePtr.h"
+#include "engine/render/Texture.h"
+#include "engine/storage/DataFolder.h"
+#include "engine/storage/Files.h"
+#include "engine/storage/JsonInput.h"
+#include "engine/storage/Png.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cctype>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -35,7 +34,8 @@ using engine::SurfacePtr;
 // "x.bad", "x.bad.2", ...).
 constexpr std::array<std::string_view, 4> kGameFiles{"prefs.json", "leaderboard.json", "screenShot.png",
                                                      "analytics.jsonl"};
-constexpr std::array<std::string_view, 5> kPictureExtensions{".png", ".jpg", ".jpeg", ".gif", ".bmp"};
+// The network gives only PNG and JPEG pictures (HttpRequest::Picture).
+constexpr std::array<std::string_view, 3> kPictureExtensions{".png", ".jpg", ".jpeg"};
 
 std::string Lower(std::string_view text) {
     std::string out(text);
@@ -68,35 +68,13 @@ Writes& PendingWrites() {
     return writes;
 }
 
-// The writer's work, on its own thread: a fresh temporary file, PNG, sync, rename.
-void WritePng(SurfacePtr picture, fs::path file) {
-    static std::atomic<unsigned> counter{0};
-    const fs::path temp = file.parent_path() / (".cache-" + std::to_string(getpid()) + "-" +
-                                                std::to_string(counter.fetch_add(1)) + ".tmp");
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        engine::Log::Error("cannot cache a picture as " + file.string() + ": " + std::strerror(errno));
-        return;
-    }
-    FILE* out = ::fdopen(fd, "wb");
-    if (!out) {
-        ::close(fd);
-        ::unlink(temp.c_str());
-        return;
-    }
-    SDL_RWops* rw = SDL_RWFromFP(out, SDL_TRUE);
-    bool ok = rw && IMG_SavePNG_RW(picture.get(), rw, 0) == 0;
-    ok = ok && std::fflush(out) == 0 && ::fsync(fd) == 0;
-    if (rw)
-        SDL_RWclose(rw);
-    else
-        std::fclose(out);
-    std::error_code ec;
-    if (ok) fs::rename(temp, file, ec);
-    if (!ok || ec) {
-        engine::Log::Error("cannot cache a picture as " + file.string());
-        fs::remove(temp, ec);
-    }
+// The writer's work, on its own thread: PNG, then the one durable write.
+void WritePng(SurfacePtr picture, const fs::path& file) {
+    std::string error;
+    std::optional<std::string> png = engine::Png::Encode(picture.get(), error);
+    picture.reset();
+    if (!png || !engine::Files::WriteAtomic(file, *png))
+        engine::Log::Error("cannot cache a picture as " + file.string() + (png ? "" : ": " + error));
 }
 
 } // namespace
@@ -125,16 +103,17 @@ ImageCache::Lookup ImageCache::Find(const std::string& imagePath, const std::str
     }
     const fs::path file = fs::path(engine::Paths::PersistentDataPath()) / *name;
     std::error_code ec;
-    if (fs::is_regular_file(file, ec)) {
+    if (fs::is_regular_file(fs::symlink_status(file, ec))) {
         lookup.url = engine::FileUrl(file.string());
         lookup.isFile = true;
-    } else {
+    } else if (!engine::DataFolder::ReadOnly()) {
+        // Another game holding the folder keeps it to itself: this one downloads, never stores.
         lookup.file = file;
     }
     return lookup;
 }
 
-void ImageCache::Store(const SDL_Surface& picture, const fs::path& file) {
+void ImageCache::Store(const SDL_Surface& picture, const fs::path& file, engine::PictureBudget::Hold hold) {
     // The copy is the writer's: the request that decoded the picture may be gone by then.
     SurfacePtr copy(SDL_ConvertSurfaceFormat(const_cast<SDL_Surface*>(&picture), SDL_PIXELFORMAT_ARGB8888, 0));
     if (!copy) {
@@ -147,7 +126,9 @@ void ImageCache::Store(const SDL_Surface& picture, const fs::path& file) {
         return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
     });
     auto shared = std::make_shared<SurfacePtr>(std::move(copy));
-    writes.pending.push_back(engine::RunInBackground([shared, file] { WritePng(std::move(*shared), file); }));
+    writes.pending.push_back(engine::RunInBackground([shared, file, hold = std::move(hold)] {
+        WritePng(std::move(*shared), file);
+    }));
 }
 
 void ImageCache::WaitForWrites() {
@@ -160,7 +141,14 @@ void ImageCache::WaitForWrites() {
 std::string ImageCache::Resolve(const std::string& base, const std::string& reference) {
     const std::size_t colon = reference.find(':');
     const std::size_t slash = reference.find('/');
-    if (colon != std::string::npos && (slash == std::string::npos || colon < slash)) return reference;
+    if (colon != std::string::npos && (slash == std::string::npos || colon < slash)) {
+        const std::string scheme = Lower(reference.substr(0, colon));
+        if (scheme == "http" || scheme == "https") return reference;
+        if (scheme == "file" && Lower(base.substr(0, 7)) == "file://") return reference;
+        engine::Log::Warning("picture " + engine::JsonInput::Printable(reference) + " refused: a document from " +
+                             engine::JsonInput::Printable(base) + " may name only web pictures");
+        return {};
+    }
     if (!reference.empty() && reference.front() == '/') {
         // Keep the base's scheme and host ("https://host" or "file://").
         const std::size_t hostStart = base.find("://");
@@ -175,7 +163,13 @@ engine::SpritePtr ImageCache::PictureSprite(engine::HttpRequest& request) {
     auto sprite = std::make_shared<engine::Sprite>();
     const SDL_Surface* picture = request.Picture();
     sprite->name = request.Url();
-    sprite->texture = request.Texture();
+    if (auto texture = engine::Texture::FromSurface(const_cast<SDL_Surface*>(picture))) {
+        // The texture is the picture too: it keeps the picture's share of the bound for as long
+        // as the sprite is drawn.
+        auto kept = std::make_shared<std::pair<std::shared_ptr<engine::Texture>, engine::PictureBudget::Hold>>(
+            std::move(texture), request.PictureHold());
+        sprite->texture = std::shared_ptr<engine::Texture>(kept, kept->first.get());
+    }
     sprite->width = picture->w;
     sprite->height = picture->h;
     sprite->pivot = {0.5f, 0.5f};

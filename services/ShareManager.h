@@ -33,6 +33,9 @@ public:
                    const std::string& imageName);
 
     static const char* ToString(SocialType type);
+    // The note the plugin shows once a CHATTO post is on the clipboard, by the game's language
+    // index (LanguageText::GetLanguage); English for any other.
+    static const char* CopiedNote(int language);
 
 private:
     engine::SharePlugin& m_plugin;

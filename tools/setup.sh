@@ -20,7 +20,8 @@ install_missing_packages setup
 jobs=$(nproc 2>/dev/null || echo 2)
 build() { # dir, extra cmake args...
   local dir=$1; shift
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  # Warnings are errors in the project's own builds (a build of one's own leaves them warnings).
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZIBBO_WERROR=ON "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
 }
 build build

@@ -289,12 +289,12 @@ if [ "$HOST" != build-web-host ] && [ -f "$HOST/CMakeCache.txt" ]; then
 else
   [ "$HOST" = build-web-host ] || echo "web: $HOST/ is not a configured build tree; using build-web-host/"
   HOST=build-web-host
-  cmake -S . -B "$HOST" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZIBBO_TESTS=OFF -DZIBBO_BENCH=OFF >/dev/null
+  cmake -S . -B "$HOST" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZIBBO_WERROR=ON -DZIBBO_TESTS=OFF -DZIBBO_BENCH=OFF >/dev/null
 fi
 cmake --build "$HOST" --target zibbo_assets -j "$JOBS"
 HOST_ASSETS=$(realpath "$HOST/assets")
 # Built for size (MinSizeRel): measured no slower a frame than -O3 in the page (bench/README.md).
-emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DZIBBO_WEB_PREFIX="$PREFIX" \
+emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DZIBBO_WERROR=ON -DZIBBO_WEB_PREFIX="$PREFIX" \
   -DZIBBO_WEB_ASSETS="$HOST_ASSETS" -DZIBBO_TESTS=OFF -DZIBBO_BENCH=OFF >/dev/null
 cmake --build build-web -j "$JOBS"
 ls -l build-web/zibbo.html build-web/zibbo.js build-web/zibbo.wasm build-web/zibbo.data build-web/zibbo-sw.js

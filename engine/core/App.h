@@ -73,9 +73,13 @@ public:
     template <class T> T& Get() {
         const std::size_t id = SlotId<T>();
         if (id >= m_slots.size()) m_slots.resize(id + 1);
-        std::shared_ptr<void>& slot = m_slots[id];
-        if (!slot) slot = std::shared_ptr<T>(new T()); // T may keep its constructor for App alone
-        return *static_cast<T*>(slot.get());
+        if (!m_slots[id]) {
+            // T may keep its constructor for App alone, and that constructor may Get other state
+            // (which can grow the slots, but never moves this one's index).
+            std::shared_ptr<void> made = std::shared_ptr<T>(new T());
+            m_slots[id] = std::move(made);
+        }
+        return *static_cast<T*>(m_slots[id].get());
     }
 
     void AddSystem(System& system);

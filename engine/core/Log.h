@@ -1,6 +1,8 @@
 #pragma once
 // The engine's log: one line per message on standard error. Environment failures (no audio
 // device, unreadable picture, server down) are reported here and then handled by a fallback.
+// A message stays one line of text: control bytes (newlines too) and bytes that are not UTF-8
+// are written as \xNN. Any thread.
 #include <string_view>
 
 namespace engine {

@@ -3,8 +3,14 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -21,6 +27,7 @@ struct TraceState {
     std::vector<std::pair<int, Trace::Listener>> listeners;
     int nextId = 1;
     int depth = 0;
+    bool writeFailed = false;
 };
 
 TraceState& State() {
@@ -33,14 +40,40 @@ double Round(double v) { return std::round(v * 10000.0) / 10000.0; }
 } // namespace
 
 bool Trace::OpenFile(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "w");
+    std::string error;
+    if (OpenFile(path, error)) return true;
+    Log::Error(error);
+    return false;
+}
+
+bool Trace::OpenFile(const std::string& path, std::string& error) {
+    error = "cannot write the trace file " + path;
+    // O_NONBLOCK: a FIFO without a reader fails at once (ENXIO) instead of holding up the start.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error += std::string(": ") + (errno == ENXIO ? "a FIFO that nobody reads" : std::strerror(errno));
+        return false;
+    }
+    struct stat st {};
+    bool usable = ::fstat(fd, &st) == 0;
+#ifndef __EMSCRIPTEN__ // the page's trace goes to the browser's console through its own device
+    usable = usable && (S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) || ::isatty(fd));
+#endif
+    if (!usable || (S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0)) {
+        ::close(fd);
+        error += ": not a file, a pipe or a terminal";
+        return false;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::FILE* f = ::fdopen(fd, "w");
     if (!f) {
-        Log::Error("cannot write the trace file " + path);
+        ::close(fd);
         return false;
     }
     // Line-buffered: tools and tests watch the file while the game runs.
     std::setvbuf(f, nullptr, _IOLBF, 1 << 16);
     State().file.reset(f);
+    State().writeFailed = false;
     return true;
 }
 
@@ -76,7 +109,11 @@ void Trace::Emit(std::string_view ev, nlohmann::json fields) {
             if (key != "f" && key != "t" && key != "gt" && key != "ev") ordered[key] = value;
         std::string line = ordered.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
         line.push_back('\n');
-        std::fwrite(line.data(), 1, line.size(), s.file.get());
+        if (std::fwrite(line.data(), 1, line.size(), s.file.get()) != line.size() && !s.writeFailed) {
+            s.writeFailed = true;
+            Log::Error(std::string("the trace file cannot be written (") + std::strerror(errno) +
+                       "); later events are lost");
+        }
     }
     // A listener may emit events of its own or remove itself: iterate over a copy.
     if (s.depth > 8) return;

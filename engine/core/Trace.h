@@ -15,7 +15,11 @@ class Trace {
 public:
     using Listener = std::function<void(const nlohmann::json& event)>;
 
-    // Starts writing to `path`; returns false (and traces nothing to a file) when it cannot be opened.
+    // Starts writing to `path`: a regular file (made or emptied), a pipe or FIFO that has a reader,
+    // or a terminal. Returns false, with the reason in `error`, for anything else (a FIFO without
+    // a reader, which would hold up the start; a device such as /dev/full, whose writes all fail)
+    // and traces nothing to a file then. A write that fails later is logged once.
+    static bool OpenFile(const std::string& path, std::string& error);
     static bool OpenFile(const std::string& path);
     static void CloseFile();
 

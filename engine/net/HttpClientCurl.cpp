@@ -1,6 +1,8 @@
 #include "engine/net/HttpClientCurl.h"
 
 #include "engine/core/Log.h"
+#include "engine/net/Url.h"
+#include "engine/storage/Files.h"
 
 #include <curl/curl.h>
 #include <openssl/ssl.h>
@@ -67,7 +69,40 @@ HttpClientCurl::~HttpClientCurl() {
 }
 
 std::shared_ptr<HttpRequest> HttpClientCurl::Get(const std::string& url) {
+    // Two parts of the game asking for one document in the same moment (the banner and the house
+    // ads both read GameBanner.json at HOME) share one transfer.
+    for (const auto& [easy, t] : m_transfers)
+        if (t->request->Method() == "GET" && t->request->Url() == url) return t->request->Shared();
+    for (const auto& read : m_fileReads)
+        if (read.request && read.request->Url() == url) return read.request->Shared();
+    if (IsFileUrl(url)) return BeginFile(Start("GET", url));
     return Begin(Start("GET", url), nullptr);
+}
+
+std::shared_ptr<HttpRequest> HttpClientCurl::BeginFile(std::shared_ptr<HttpRequest> request) {
+    const std::optional<std::string> path = FileUrlPath(request->Url());
+    if (!path) {
+        request->Fail("not a local file address");
+        return request;
+    }
+    auto it = m_fileReads.insert(m_fileReads.end(), FileRead{request, *path});
+    request->SetAbortHook([it] { it->request.reset(); });
+    return request;
+}
+
+void HttpClientCurl::PollFiles() {
+    // Taken first: a completion may start new requests, which wait for the next Poll().
+    std::list<FileRead> due = std::move(m_fileReads);
+    m_fileReads.clear();
+    for (FileRead& read : due) {
+        if (!read.request) continue;
+        read.request->SetAbortHook(nullptr);
+        // Files::ReadAll never waits for a FIFO's writer and reads regular files only.
+        if (std::optional<std::string> bytes = Files::ReadAll(read.path, m_settings.maxBodyBytes))
+            read.request->Complete(0, std::vector<unsigned char>(bytes->begin(), bytes->end()));
+        else
+            read.request->Fail("cannot read " + read.path + " (missing, too large or not a file)");
+    }
 }
 
 std::shared_ptr<HttpRequest> HttpClientCurl::Post(const std::string& url, const HttpForm& form) {
@@ -131,6 +166,7 @@ std::shared_ptr<HttpRequest> HttpClientCurl::Begin(std::shared_ptr<HttpRequest> 
 }
 
 void HttpClientCurl::Poll() {
+    PollFiles();
     if (m_transfers.empty()) return;
     auto* multi = static_cast<CURLM*>(m_multi);
     int running = 0;
@@ -183,12 +219,20 @@ void HttpClientCurl::CancelAll() {
         Drop(m_transfers.begin()->first);
         cancelled.push_back(std::move(request));
     }
+    for (auto& read : m_fileReads) {
+        if (read.request) {
+            read.request->SetAbortHook(nullptr);
+            cancelled.push_back(std::move(read.request));
+        }
+    }
     for (auto& r : cancelled)
         r->Fail("cancelled");
 }
 
 std::size_t HttpClientCurl::Running() const {
-    return m_transfers.size();
+    std::size_t files = 0;
+    for (const auto& read : m_fileReads) files += read.request != nullptr;
+    return m_transfers.size() + files;
 }
 
 } // namespace engine

@@ -2,12 +2,11 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
-#include "engine/render/Renderer.h"
-#include "engine/render/Texture.h"
 
 #include <SDL_image.h>
 
-#include <cstdlib>
+#include <algorithm>
+#include <utility>
 
 namespace engine {
 
@@ -18,12 +17,6 @@ std::uint32_t Be16(const unsigned char* p) {
 }
 std::uint32_t Be32(const unsigned char* p) {
     return (Be16(p) << 16) | Be16(p + 2);
-}
-std::uint32_t Le16(const unsigned char* p) {
-    return (std::uint32_t(p[1]) << 8) | p[0];
-}
-std::uint32_t Le32(const unsigned char* p) {
-    return (Le16(p + 2) << 16) | Le16(p);
 }
 
 bool JpegSize(const std::vector<unsigned char>& b, int& width, int& height) {
@@ -56,34 +49,17 @@ bool JpegSize(const std::vector<unsigned char>& b, int& width, int& height) {
 
 } // namespace
 
-bool PictureSize(const std::vector<unsigned char>& b, int& width, int& height) {
+PictureKind PictureSize(const std::vector<unsigned char>& b, int& width, int& height) {
     static const unsigned char kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (b.size() >= 24 && std::equal(kPng, kPng + 8, b.begin())) {
-        if (Be32(&b[16]) > 0x7FFFFFFFu || Be32(&b[20]) > 0x7FFFFFFFu) return false;
+    // The first chunk of a PNG is its header, IHDR.
+    if (b.size() >= 24 && std::equal(kPng, kPng + 8, b.begin()) && std::equal(b.begin() + 12, b.begin() + 16, "IHDR")) {
+        if (Be32(&b[16]) > 0x7FFFFFFFu || Be32(&b[20]) > 0x7FFFFFFFu) return PictureKind::None;
         width = static_cast<int>(Be32(&b[16]));
         height = static_cast<int>(Be32(&b[20]));
-        return true;
+        return PictureKind::Png;
     }
-    if (b.size() >= 10 && b[0] == 'G' && b[1] == 'I' && b[2] == 'F' && b[3] == '8') {
-        width = static_cast<int>(Le16(&b[6]));
-        height = static_cast<int>(Le16(&b[8]));
-        return true;
-    }
-    if (b.size() >= 26 && b[0] == 'B' && b[1] == 'M') {
-        if (Le32(&b[14]) == 12) {
-            width = static_cast<int>(Le16(&b[18]));
-            height = static_cast<int>(Le16(&b[20]));
-        } else {
-            long long w = static_cast<std::int32_t>(Le32(&b[18]));
-            long long h = static_cast<std::int32_t>(Le32(&b[22]));
-            if (w < 0 || std::llabs(h) > 0x7FFFFFFF) return false;
-            width = static_cast<int>(w);
-            height = static_cast<int>(std::llabs(h));
-        }
-        return true;
-    }
-    if (b.size() >= 4 && b[0] == 0xFF && b[1] == 0xD8) return JpegSize(b, width, height);
-    return false;
+    if (b.size() >= 4 && b[0] == 0xFF && b[1] == 0xD8 && JpegSize(b, width, height)) return PictureKind::Jpeg;
+    return PictureKind::None;
 }
 
 HttpRequest::HttpRequest(std::string method, std::string url)
@@ -101,35 +77,49 @@ const SDL_Surface* HttpRequest::Picture() {
     if (m_pictureTried) return m_picture.get();
     m_pictureTried = true;
     int width = 0, height = 0;
-    if (!PictureSize(m_body, width, height)) return nullptr;
+    const PictureKind kind = PictureSize(m_body, width, height);
+    if (kind == PictureKind::None) return nullptr;
     if (width <= 0 || height <= 0 || width > kMaxPictureSide || height > kMaxPictureSide) {
         Log::Warning("picture of " + m_url + " refused: " + std::to_string(width) + " x " +
                      std::to_string(height) + " pixels (at most " + std::to_string(kMaxPictureSide) +
                      " a side)");
         return nullptr;
     }
+    PictureBudget::Hold hold = PictureBudget::Take(width, height);
+    if (!hold) {
+        Log::Warning("picture of " + m_url + " not decoded: the pictures on screen already take " +
+                     std::to_string(PictureBudget::InUse() >> 20) + " of the " +
+                     std::to_string(PictureBudget::kMaxBytes >> 20) + " MB they may");
+        return nullptr;
+    }
+    // Decoded by the kind the header showed, never by what a later part of the bytes claims.
     SDL_RWops* rw = SDL_RWFromConstMem(m_body.data(), static_cast<int>(m_body.size()));
-    SurfacePtr surface(rw ? IMG_Load_RW(rw, 1) : nullptr);
+    std::shared_ptr<SDL_Surface> surface(rw ? IMG_LoadTyped_RW(rw, 1, kind == PictureKind::Png ? "PNG" : "JPG") : nullptr,
+                                         [](SDL_Surface* s) { SDL_FreeSurface(s); });
     if (!surface) {
         Log::Warning("picture of " + m_url + " cannot be decoded: " + IMG_GetError());
         return nullptr;
     }
-    if (surface->w > kMaxPictureSide || surface->h > kMaxPictureSide) return nullptr;
+    if (surface->w != width || surface->h != height) {
+        Log::Warning("picture of " + m_url + " refused: its header and its pixels disagree on its size");
+        return nullptr;
+    }
     m_picture = std::move(surface);
+    m_pictureHold = std::move(hold);
     return m_picture.get();
 }
 
-std::shared_ptr<Texture> HttpRequest::Texture() {
-    const SDL_Surface* picture = Picture();
-    if (!picture) return nullptr;
-    if (m_texture && m_texture->Alive() && m_textureGeneration == Renderer::Generation()) return m_texture;
-    m_texture = Texture::FromSurface(const_cast<SDL_Surface*>(picture));
-    m_textureGeneration = Renderer::Generation();
-    return m_texture;
+std::shared_ptr<HttpRequest> HttpRequest::Shared() {
+    ++m_sharers;
+    return shared_from_this();
 }
 
 void HttpRequest::Abort() {
     if (m_done) return;
+    if (m_sharers > 0) {
+        --m_sharers;
+        return;
+    }
     if (auto hook = std::exchange(m_abortHook, nullptr)) hook();
     Fail("aborted");
 }

@@ -6,7 +6,7 @@
 // A request is done once it succeeded or failed; then exactly one of these holds: Error() is
 // absent and Status()/Text()/Bytes() hold the answer, or Error() holds a text saying what went
 // wrong (no connection, TLS failure, HTTP status 400 or more, body too large, aborted...).
-#include "engine/render/SurfacePtr.h"
+#include "engine/net/PictureBudget.h"
 
 #include <cstdint>
 #include <functional>
@@ -15,14 +15,14 @@
 #include <string>
 #include <vector>
 
+struct SDL_Surface;
+
 namespace engine {
 
-class Texture;
-
-class HttpRequest {
+class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
 public:
-    // The largest picture side Picture()/Texture() accept, read from the file's header before
-    // anything is decoded.
+    // The largest picture side Picture() accepts, read from the file's header before anything is
+    // decoded.
     static constexpr int kMaxPictureSide = 4096;
 
     HttpRequest(std::string method, std::string url);
@@ -41,18 +41,24 @@ public:
     const std::string& Text() const;
     const std::vector<unsigned char>& Bytes() const { return m_body; }
 
-    // The body decoded as a picture (PNG, JPEG, GIF or BMP), decoded on first call and kept by
-    // the request: null while running, after an error, when the body is not such a picture or
-    // its header says it is more than kMaxPictureSide pixels on a side. Needs no renderer.
+    // The body decoded as a picture (PNG or JPEG only), decoded on first call and kept by the
+    // request: null while running, after an error, when the body is not such a picture, when
+    // its header says it is more than kMaxPictureSide pixels on a side, or when its pixels would
+    // pass the PictureBudget. Needs no renderer (a texture of it is the renderer's business:
+    // Texture::FromSurface).
     const SDL_Surface* Picture();
     bool HasPicture() { return Picture() != nullptr; }
-    // Picture() made drawable by the current renderer (made once, then shared): null when there
-    // is no picture or nothing draws (headless without --render).
-    std::shared_ptr<engine::Texture> Texture();
+    // Picture()'s share of the PictureBudget (null without a picture): whoever keeps a copy of
+    // the pixels (a texture, a copy being cached) keeps this too.
+    const PictureBudget::Hold& PictureHold() const { return m_pictureHold; }
 
     // Stops the transfer; a running request becomes done with the error "aborted". Does
-    // nothing once done.
+    // nothing once done. A request handed to several callers (see Shared) stops only at the last
+    // of their aborts; an earlier one only lets that caller go.
     void Abort();
+    // For client backends: this running request, handed to one more caller (a GET of the same
+    // URL asked for while it runs).
+    std::shared_ptr<HttpRequest> Shared();
 
     // For client backends: the outcome, once. Each traces `http` done/error.
     void Complete(long status, std::vector<unsigned char> body);
@@ -69,14 +75,17 @@ private:
     std::vector<unsigned char> m_body;
     mutable std::optional<std::string> m_text;
     bool m_pictureTried = false;
-    SurfacePtr m_picture;
-    std::shared_ptr<engine::Texture> m_texture;
-    std::uint64_t m_textureGeneration = 0;
+    std::shared_ptr<SDL_Surface> m_picture; // freed with SDL_FreeSurface
+    PictureBudget::Hold m_pictureHold;
     std::function<void()> m_abortHook;
+    int m_sharers = 0; // callers besides the first
 };
 
-// The width and height a PNG, JPEG, GIF or BMP header announces; false when the bytes are not
-// one of those or the header is cut short.
-bool PictureSize(const std::vector<unsigned char>& bytes, int& width, int& height);
+// The kinds of picture the game takes from outside.
+enum class PictureKind { None, Png, Jpeg };
+
+// The kind of picture and the width and height its header announces (for JPEG, the first frame
+// header); PictureKind::None when the bytes are neither or the header is cut short.
+PictureKind PictureSize(const std::vector<unsigned char>& bytes, int& width, int& height);
 
 } // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 // Small helpers for web addresses.
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -11,5 +12,11 @@ std::string PercentEncode(const std::string& text, const std::string& keep = "")
 // The file:/// URL of a local path (made absolute), each path segment percent-encoded, so paths
 // with spaces or non-ASCII characters work. A path ending in "/" gives a URL ending in "/".
 std::string FileUrl(const std::string& path);
+
+// True when `url` is a file:// address (the scheme in any case).
+bool IsFileUrl(const std::string& url);
+// The local path a file:// URL names ("file:///a%20b" and "file://localhost/a%20b" name "/a b"),
+// or no value when it names another host, holds a NUL byte or is malformed.
+std::optional<std::string> FileUrlPath(const std::string& url);
 
 } // namespace engine

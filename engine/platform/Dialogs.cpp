@@ -3,9 +3,7 @@
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
-#include "engine/platform/DialogsDesktop.h"
 #include "engine/platform/DialogsHeadless.h"
-#include "engine/platform/DialogsModal.h"
 
 #include <algorithm>
 #include <deque>
@@ -51,13 +49,6 @@ std::vector<std::string> Buttons(const DialogRequest& r) {
 }
 
 } // namespace
-
-void Dialogs::Init(bool headless) {
-    if (headless)
-        Init(std::make_unique<DialogsModal>());
-    else
-        Init(std::make_unique<DialogsModal>(true, std::make_unique<DialogsDesktop>()));
-}
 
 void Dialogs::SetStyle(DialogStyle style) {
     S().style = std::move(style);

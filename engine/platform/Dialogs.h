@@ -1,7 +1,7 @@
 #pragma once
 // Alert dialogs: a title, a message, a positive button and an optional negative one, each with an
 // action. Show returns at once. On the desktop and in headless runs the box is an in-game modal
-// drawn with the UI layer (DialogsModal; the counterpart of a phone's own alert), with SDL's
+// drawn with the UI layer (engine/ui/DialogsModal; the counterpart of a phone's own alert), with SDL's
 // message box only as the fallback where the game cannot draw it (DialogsDesktop, on a thread of
 // its own). The chosen button's action always runs on the main thread, in the frame loop.
 // Leaving a box without a button (Escape, the back key, closing it) runs no action.
@@ -49,10 +49,9 @@ struct OpenDialog {
 
 class Dialogs {
 public:
-    // Chooses the backend: the in-game modal; with a window, SDL's box as its fallback. A second
-    // Init shuts the previous backend down first. Show without Init only records boxes
-    // (DialogsHeadless).
-    static void Init(bool headless);
+    // Puts `backend` in place: the game's is the in-game modal of the UI layer (DialogsModal),
+    // with a window SDL's box (DialogsDesktop) as its fallback. A second Init shuts the previous
+    // backend down first. Show without Init only records boxes (DialogsHeadless).
     static void Init(std::unique_ptr<DialogsBackend> backend);
     // Stops the backend and forgets the open boxes without running their actions. It does not
     // wait for a box the user still has open (see DialogsDesktop).

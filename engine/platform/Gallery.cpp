@@ -1,18 +1,12 @@
 #include "engine/platform/Gallery.h"
 
 #include "engine/storage/Files.h"
+#include "engine/storage/Png.h"
 
-#include <SDL_image.h>
-#include <SDL_rwops.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -135,55 +129,13 @@ bool Gallery::WritePng(SDL_Surface* picture, const std::string& path, std::strin
 }
 
 bool Gallery::WritePngFile(SDL_Surface* picture, const std::string& path, std::string& error) {
-    if (!picture) {
-        error = "no picture to save";
+    std::optional<std::string> png = Png::Encode(picture, error);
+    if (!png) return false;
+    if (!Files::WriteAtomic(path, *png)) {
+        error = "cannot save " + path;
         return false;
     }
-    std::filesystem::path target(path);
-    std::filesystem::path folder = target.parent_path();
-    std::string temporary;
-    int fd = -1;
-    // A fresh name each try: O_EXCL refuses anything already there, a link included.
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = (folder / ("." + target.filename().string() + "." + std::to_string(::getpid()) + "." +
-                               std::to_string(attempt) + ".tmp"))
-                        .string();
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (fd < 0 && errno != EEXIST) break;
-    }
-    if (fd < 0) {
-        error = "cannot create a file in " + folder.string() + ": " + std::strerror(errno);
-        return false;
-    }
-    std::FILE* file = ::fdopen(fd, "wb");
-    if (!file) {
-        error = std::string("cannot write ") + temporary + ": " + std::strerror(errno);
-        ::close(fd);
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    bool ok = false;
-    if (SDL_RWops* out = SDL_RWFromFP(file, SDL_FALSE)) {
-        ok = IMG_SavePNG_RW(picture, out, 0) == 0;
-        if (!ok) error = std::string("cannot encode the picture: ") + IMG_GetError();
-        SDL_RWclose(out);
-    } else {
-        error = std::string("cannot write ") + temporary + ": " + SDL_GetError();
-    }
-    if (ok && (std::fflush(file) != 0 || ::fsync(::fileno(file)) != 0)) {
-        ok = false;
-        error = std::string("cannot write ") + temporary + ": " + std::strerror(errno);
-    }
-    if (std::fclose(file) != 0 && ok) {
-        ok = false;
-        error = std::string("cannot write ") + temporary + ": " + std::strerror(errno);
-    }
-    if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) {
-        ok = false;
-        error = "cannot save " + path + ": " + std::strerror(errno);
-    }
-    if (!ok) ::unlink(temporary.c_str());
-    return ok;
+    return true;
 }
 
 void Gallery::Refresh(const std::string& /*path*/) {}

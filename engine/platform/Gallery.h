@@ -3,9 +3,9 @@
 //
 // On desktop the gallery is a folder: the configured one (setting "gallery_dir") when set, else
 // the XDG pictures folder named in $XDG_CONFIG_HOME/user-dirs.dirs (XDG_PICTURES_DIR), else
-// ~/Pictures. Pictures are written atomically: a temporary file made with
-// O_CREAT|O_EXCL|O_NOFOLLOW in the target folder, filled, synced, then renamed over the target,
-// so a crash never leaves half a picture and a planted link is never followed.
+// ~/Pictures. Pictures are written the one durable way (Files::WriteAtomic: an exclusive
+// temporary file in the target folder, synced, renamed over the target, the folder synced), so a
+// crash never leaves half a picture and a planted link is never followed.
 // In the browser page a saved picture is a download (see WritePng).
 // Main thread only (one save at a time).
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
-#include "engine/render/Renderer.h"
+#include "engine/platform/Window.h"
 
 #include <SDL_misc.h>
 
@@ -38,6 +38,10 @@ bool UrlOpener::IsWebAddress(const std::string& url) {
     if (start >= url.size() || url[start] == '/' || url[start] == ':' || url[start] == '?' ||
         url[start] == '#')
         return false; // no host
+    // "https://example.com@evil.example/" goes to evil.example: a page with user information
+    // before its host is never opened.
+    const std::size_t authorityEnd = url.find_first_of("/?#", start);
+    if (url.substr(start, authorityEnd - start).find('@') != std::string::npos) return false;
     return std::none_of(url.begin(), url.end(), [](unsigned char c) { return c <= 0x20 || c == 0x7F; });
 }
 
@@ -51,8 +55,8 @@ bool UrlOpener::Open(const std::string& url) {
     BrowserOpenTab(url.c_str());
     return true;
 #endif
-    Renderer* renderer = Renderer::Current();
-    if (renderer && renderer->Kind() == RendererKind::Window) {
+    // Headless runs (and replays, whose window is of the dummy driver) open nothing.
+    if (Window::OnScreen()) {
         if (SDL_OpenURL(url.c_str()) != 0)
             Log::Warning(std::string("cannot open a browser: ") + SDL_GetError());
     }

@@ -68,7 +68,13 @@ SDL_Renderer* MakeRenderer(SDL_Window* window) {
     return nullptr;
 }
 
+int g_onScreen = 0; // windows of a real display that are open
+
 } // namespace
+
+bool Window::OnScreen() {
+    return g_onScreen > 0;
+}
 
 std::unique_ptr<Window> Window::Open(const std::string& title, int width, int height) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -96,6 +102,9 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
 }
 
 Window::Window(Key, SDL_Window* window, SDL_Renderer* renderer) : m_window(window), m_renderer(renderer) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    m_onScreen = !driver || std::string_view(driver) != "dummy";
+    if (m_onScreen) ++g_onScreen;
 #ifdef __EMSCRIPTEN__
     // A hidden page is the game going to the background. The browser stops the page's frames
     // while it is hidden, so the pause is told at once, from the browser's event, not from the
@@ -109,6 +118,7 @@ Window::Window(Key, SDL_Window* window, SDL_Renderer* renderer) : m_window(windo
 }
 
 Window::~Window() {
+    if (m_onScreen) --g_onScreen;
 #ifdef __EMSCRIPTEN__
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, nullptr);
 #endif

@@ -29,6 +29,9 @@ public:
     // when possible, else SDL's software renderer (also where OpenGL has no GPU behind it). Null
     // (logged) when no window can be opened.
     static std::unique_ptr<Window> Open(const std::string& title, int width, int height);
+    // True while a window of a real display is open (not one of SDL's dummy video driver, as a
+    // replay reads its events with): a player is there to see what the game opens.
+    static bool OnScreen();
 
     Window(Key, SDL_Window* window, SDL_Renderer* renderer);
     Window(const Window&) = delete;
@@ -58,6 +61,7 @@ private:
     void SetPaused(bool paused);
 
     SDL_Window* m_window;
+    bool m_onScreen = false;
     SDL_Renderer* m_renderer;
     int m_renderW = 0, m_renderH = 0;
     float m_scale = 1;

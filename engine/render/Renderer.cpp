@@ -8,7 +8,6 @@
 #include "engine/render/Screen.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
-#include "engine/ui/Canvas.h"
 
 #include <SDL.h>
 
@@ -169,7 +168,7 @@ void Renderer::Render() {
         Vector2 shake = camera->ViewOffset();
         DrawSprites(m_world, ViewMatrix(eye + Vector3{shake.x, shake.y, 0}, size, m_frameW, m_frameH));
     }
-    Canvas::DrawAll(m_batch, m_frameW, m_frameH);
+    if (const auto& interface = App::Current().Get<RenderRegistry>().interfaceLayer) interface(m_batch, m_frameW, m_frameH);
     DrawSprites(m_overlay, view);
     m_stats.drawCalls = m_batch.DrawCalls();
 
@@ -213,8 +212,12 @@ FramePixels Renderer::ReadPixels() const {
 
 void Renderer::EmitFinished() {
     if (!m_writer.TakeFinished(m_finished)) return;
-    for (const auto& f : m_finished)
-        if (f.written) Trace::Emit("screenshot", {{"path", f.path}, {"w", f.width}, {"h", f.height}});
+    for (const auto& f : m_finished) {
+        if (f.written)
+            Trace::Emit("screenshot", {{"path", f.path}, {"w", f.width}, {"h", f.height}});
+        else
+            Trace::Emit("screenshot_failed", {{"path", f.path}, {"error", f.error}});
+    }
     m_finished.clear();
 }
 

@@ -80,8 +80,9 @@ public:
     std::shared_ptr<Texture> Upload(SDL_Surface* surface);
 
     // Writes the current frame, once drawn, to `path` as PNG on a worker thread; when written,
-    // the trace gets {"ev":"screenshot","path","w","h"} at the start of a later frame. The None
-    // backend writes nothing and emits nothing.
+    // the trace gets {"ev":"screenshot","path","w","h"} at the start of a later frame, or
+    // {"ev":"screenshot_failed","path","error"} when it could not be written (the file that was
+    // there stays). The None backend writes nothing and emits nothing.
     void RequestScreenshot(std::string path);
     // Waits for pending screenshot writes and emits their trace events now (tests, shutdown).
     void FlushScreenshots();

@@ -1,6 +1,9 @@
 #include "engine/render/ScreenshotWriter.h"
 
 #include "engine/core/Log.h"
+#include "engine/storage/DataFolder.h"
+#include "engine/storage/Files.h"
+#include "engine/storage/Png.h"
 
 #include <SDL_image.h>
 
@@ -11,19 +14,19 @@ namespace engine {
 namespace {
 
 ScreenshotWriter::Finished Write(const std::string& path, SDL_Surface* frame) {
-    ScreenshotWriter::Finished result{path, frame->w, frame->h, false};
+    ScreenshotWriter::Finished result{path, frame->w, frame->h, false, {}};
     std::filesystem::path target(path);
     std::error_code ec;
-    if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
-    // Written aside first, so a reader never finds half a picture under the real name.
-    std::string temporary = path + ".part";
-    if (IMG_SavePNG(frame, temporary.c_str()) == 0) {
-        std::filesystem::rename(temporary, target, ec);
-        result.written = !ec;
-        if (ec) Log::Error("cannot store the screenshot " + path + ": " + ec.message());
+    if (target.has_parent_path() && !DataFolder::Holds(target))
+        std::filesystem::create_directories(target.parent_path(), ec);
+    // The one durable way: a reader never finds half a picture under the real name, and a failed
+    // write (a full disk) keeps the previous picture.
+    std::optional<std::string> png = Png::Encode(frame, result.error);
+    if (png && Files::WriteAtomic(target, *png)) {
+        result.written = true;
     } else {
-        Log::Error("cannot write the screenshot " + path + ": " + IMG_GetError());
-        std::filesystem::remove(temporary, ec);
+        if (png) result.error = DataFolder::Holds(target) ? "the data folder is read-only" : "cannot write the file";
+        Log::Error("the screenshot " + path + " was not written (" + result.error + "); the previous one is kept");
     }
     return result;
 }

@@ -19,13 +19,15 @@ public:
         std::string path;
         int width = 0, height = 0;
         bool written = false;
+        std::string error; // why it was not written
     };
     ScreenshotWriter() = default;
     ScreenshotWriter(const ScreenshotWriter&) = delete;
     ScreenshotWriter& operator=(const ScreenshotWriter&) = delete;
     ~ScreenshotWriter(); // finishes the queued writes first
 
-    // Queues `frame` to be written to `path` (through a temporary file, then renamed).
+    // Queues `frame` to be written to `path` (Files::WriteAtomic: a failed write keeps the file
+    // that was there).
     void Submit(std::string path, SurfacePtr frame);
     // Moves the writes finished since the last call into `out`; false when there were none.
     bool TakeFinished(std::vector<Finished>& out);

@@ -143,6 +143,7 @@ public:
         // A shown ad is used up; the next one needs a new load.
         m_phase = Phase::Idle;
         m_picture.reset();
+        m_pictureHold.reset();
         Post(AdEvent::Opening);
         if (m_mode == HouseAdView::Mode::Video) Post(AdEvent::Started);
         EnsureDriver(m_state);
@@ -201,6 +202,7 @@ private:
         if (m_request) m_request->Abort();
         m_request.reset();
         m_picture.reset();
+        m_pictureHold.reset();
         m_phase = Phase::Idle;
     }
 
@@ -238,6 +240,7 @@ private:
         if (!picture) return Fail("unreadable picture " + request->Url());
         m_picture.reset(SDL_DuplicateSurface(const_cast<SDL_Surface*>(picture)));
         if (!m_picture) return Fail("no memory for the picture " + request->Url());
+        m_pictureHold = request->PictureHold();
         m_phase = Phase::Loaded;
         Post(AdEvent::Loaded);
         if (m_mode == HouseAdView::Mode::Banner) Show();
@@ -249,6 +252,7 @@ private:
     Phase m_phase = Phase::Idle;
     std::shared_ptr<HttpRequest> m_request;
     SurfacePtr m_picture;
+    PictureBudget::Hold m_pictureHold; // the copy's share of the bound on decoded pictures
     Pick m_pick;
     std::shared_ptr<HouseAdView::Link> m_link;
     std::vector<AdEvent> m_pending;

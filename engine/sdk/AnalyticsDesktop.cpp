@@ -1,6 +1,7 @@
 #include "engine/sdk/AnalyticsDesktop.h"
 
 #include "engine/core/Log.h"
+#include "engine/storage/DataFolder.h"
 #include "engine/storage/Files.h"
 
 #include <nlohmann/json.hpp>
@@ -9,8 +10,14 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
 #include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace engine {
 
@@ -31,8 +38,49 @@ std::string NowUtc() {
 
 } // namespace
 
-AnalyticsDesktop::AnalyticsDesktop(std::filesystem::path file, std::size_t maxFileBytes)
-    : m_file(std::move(file)), m_maxFileBytes(maxFileBytes) {}
+AnalyticsDesktop::AnalyticsDesktop(std::filesystem::path folder, std::filesystem::path relative,
+                                   std::size_t maxFileBytes)
+    : m_folder(std::move(folder)), m_relative(std::move(relative)), m_file(m_folder / m_relative),
+      m_maxFileBytes(maxFileBytes) {}
+
+AnalyticsDesktop::AnalyticsDesktop(const std::filesystem::path& file, std::size_t maxFileBytes)
+    : AnalyticsDesktop(file.parent_path(), file.filename(), maxFileBytes) {}
+
+int AnalyticsDesktop::OpenForAppend() const {
+    const auto fail = [&](const std::string& why, int dir) {
+        if (dir >= 0) ::close(dir);
+        Log::Warning("analytics: cannot write " + m_file.string() + ": " + why);
+        return -1;
+    };
+    if (m_relative.empty() || m_relative.is_absolute()) return fail("not a name inside its folder", -1);
+    std::error_code ec;
+    if (!m_folder.empty()) std::filesystem::create_directories(m_folder, ec);
+    int dir = ::open(m_folder.empty() ? "." : m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return fail(std::strerror(errno), -1);
+    // Each folder of the name is opened (made when missing) in the one before, never through a link.
+    const std::filesystem::path name = m_relative.filename();
+    for (const auto& part : m_relative.parent_path()) {
+        if (part.empty() || part == ".") continue;
+        if (part == "..") return fail("\"..\" leads out of the folder", dir);
+        if (::mkdirat(dir, part.c_str(), 0700) != 0 && errno != EEXIST) return fail(std::strerror(errno), dir);
+        const int next = ::openat(dir, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (next < 0) return fail(part.string() + " is not a folder (" + std::strerror(errno) + ")", dir);
+        ::close(dir);
+        dir = next;
+    }
+    // O_NONBLOCK: a FIFO in its place fails now instead of waiting for a reader.
+    const int fd = ::openat(dir, name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                            0600);
+    if (fd < 0) return fail(std::strerror(errno), dir);
+    ::close(dir);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return fail("not a regular file", -1);
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
 
 AnalyticsDesktop::~AnalyticsDesktop() {
     WaitForCheck();
@@ -45,11 +93,15 @@ void AnalyticsDesktop::WaitForCheck() {
 void AnalyticsDesktop::CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> done) {
     WaitForCheck();
     auto check = [this, done = std::move(done)] {
-        std::error_code ec;
-        if (m_file.has_parent_path()) std::filesystem::create_directories(m_file.parent_path(), ec);
-        bool writable = static_cast<bool>(std::ofstream(m_file, std::ios::app | std::ios::binary));
-        if (!writable)
-            Log::Warning("analytics: cannot write " + m_file.string() + "; events are not collected");
+        bool writable = false;
+        if (DataFolder::ReadOnly()) {
+            Log::Warning("analytics: the data folder is read-only for this run; events are not collected");
+        } else if (const int fd = OpenForAppend(); fd >= 0) {
+            writable = true;
+            ::close(fd);
+        } else {
+            Log::Warning("analytics: events are not collected");
+        }
         if (done) done(writable ? DependencyStatus::Available : DependencyStatus::UnavailableOther);
     };
 #ifdef __EMSCRIPTEN__
@@ -84,15 +136,26 @@ void AnalyticsDesktop::Add(std::string line) {
 }
 
 void AnalyticsDesktop::WriteKept() {
-    if (m_kept.empty()) return;
-    std::ofstream out(m_file, std::ios::app | std::ios::binary);
-    if (!out) return; // kept for a later try
-    for (auto& line : m_kept)
-        out << line << '\n';
-    out.flush();
-    if (!out) return;
-    m_kept.clear();
-    out.close();
+    if (m_kept.empty() || DataFolder::ReadOnly()) return;
+    const int fd = OpenForAppend();
+    if (fd < 0) return; // kept for a later try
+    std::string text;
+    for (auto& line : m_kept) text += line + '\n';
+    std::size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        written += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    // The lines written whole are done; the rest are kept for a later try.
+    std::size_t done = 0;
+    while (!m_kept.empty() && done + m_kept.front().size() + 1 <= written) {
+        done += m_kept.front().size() + 1;
+        m_kept.pop_front();
+    }
+    if (!m_kept.empty()) return;
     KeepWithinBound();
     Files::Persist();
 }

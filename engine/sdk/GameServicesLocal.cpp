@@ -173,6 +173,7 @@ std::string ScoreProblem(const nlohmann::json& e) {
     if (!v.is_number_integer()) return "a score value that is not a whole number";
     if (v.is_number_unsigned() && v.get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX))
         return "a score value out of range";
+    if (!v.is_number_unsigned() && v.get<std::int64_t>() < 0) return "a negative score value";
     if (e.contains("date") && !e["date"].is_string()) return "a score date that is not a text";
     return {};
 }
@@ -215,16 +216,12 @@ void GameServicesLocal::Load() {
     m_extra = nlohmann::json::object();
     const auto& path = File();
     if (!Files::Exists(path)) return;
-    auto text = Files::ReadAll(path, kMaxFileBytes);
-    if (!text) {
-        // Keep whatever is there rather than write over scores we could not read.
-        m_writable = false;
-        Log::Error("cannot read the local leaderboard " + path.string() +
-                   "; scores of this run are not kept");
-        return;
-    }
-    std::string problem;
-    std::optional<nlohmann::json> parsed = JsonInput::Parse(*text, {kMaxFileBytes, 16}, problem);
+    // A file that cannot be read at all (a FIFO or a device in its place, larger than the cap)
+    // is treated like one that does not parse: set aside once, and the service starts afresh.
+    const std::optional<std::string> text = Files::ReadAll(path, kMaxFileBytes);
+    std::string problem = text ? std::string() : "not a regular file of at most " + std::to_string(kMaxFileBytes >> 20) + " MiB";
+    std::optional<nlohmann::json> parsed;
+    if (text) parsed = JsonInput::Parse(*text, {kMaxFileBytes, 16}, problem);
     if (parsed && !parsed->is_object()) problem = "not an object";
     const nlohmann::json none = nlohmann::json::object();
     const nlohmann::json& root = parsed && parsed->is_object() ? *parsed : none;

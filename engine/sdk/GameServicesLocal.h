@@ -3,12 +3,13 @@
 // and leaderboards and achievements kept in "leaderboard.json" in the persistent data folder.
 // Each board keeps the player's best scores (at most kKeptScores, best first, with dates); its
 // first entry is the all-time best. The file is written atomically after every change, with every
-// field it had that this build does not know. A file that does not parse (or is larger than
-// kMaxFileBytes or nested too deep) is set aside as "leaderboard.json.bad" and the service starts
-// empty; a single record that cannot be used (a date that is not a text, a score out of range,
-// ...) is copied to "leaderboard.unreadable.json" and left out, the others are used. A file of a
-// newer version than kVersion, or one whose unusable records could not be copied aside, is used
-// read-only and never rewritten; so is every file while DataFolder::ReadOnly().
+// field it had that this build does not know. A file that cannot be read or does not parse (not a
+// regular file, larger than kMaxFileBytes, nested too deep) is set aside as "leaderboard.json.bad"
+// and the service starts empty; a single record that cannot be used (a date that is not a text, a
+// negative score or one out of range, ...) is copied to "leaderboard.unreadable.json" and left
+// out, the others are used. A file of a newer version than kVersion, or one whose unusable
+// records could not be copied aside, is used read-only and never rewritten; so is every file while
+// DataFolder::ReadOnly().
 // Answers arrive on the next frame through Callbacks(). Main thread only.
 #include "engine/sdk/GameServices.h"
 

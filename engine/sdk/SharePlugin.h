@@ -5,6 +5,7 @@
 // browser page the web one; or a test's SharePluginFake). Main thread only.
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace engine {
 
@@ -18,11 +19,19 @@ public:
     // The plugin this platform ships.
     static std::unique_ptr<SharePlugin> CreateShipped();
 
+    // The short note the shipped plugins show once a CHATTO post is on the clipboard; the game
+    // sets it in the player's language before each post.
+    static void SetCopiedNote(std::string note) { s_copiedNote = std::move(note); }
+    static const std::string& CopiedNote() { return s_copiedNote; }
+
     // Posts `message` with `url` and, where `imagePath` names a file, that picture; `facebookId`
     // is the Facebook application the post goes through. False when the post could not be
     // handed on at all (the caller then stops handling that press).
     virtual bool CallSharePost(ShareTarget type, const std::string& message, const std::string& url,
                                const std::string& imagePath, const std::string& facebookId) = 0;
+
+private:
+    static inline std::string s_copiedNote = "Copied! Paste it into CHATTO";
 };
 
 } // namespace engine

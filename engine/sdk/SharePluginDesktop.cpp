@@ -54,7 +54,7 @@ bool SharePluginDesktop::CallSharePost(ShareTarget type, const std::string& mess
         Log::Error(std::string("cannot put the post on the clipboard: ") + SDL_GetError());
         return false;
     }
-    Toast::Show(kCopiedNote);
+    Toast::Show(CopiedNote());
     return true;
 }
 

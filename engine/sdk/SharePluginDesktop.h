@@ -3,7 +3,8 @@
 // the browser (through UrlOpener, so a headless run only traces "open_url"), with the message
 // and the address percent-encoded into the page's query; a web page cannot take a picture, so
 // the picture stays with the player (SAVE puts it into the pictures folder). CHATTO has no web
-// page: the message and the address go to the clipboard, and a short note says so.
+// page: the message and the address go to the clipboard, and a short note says so
+// (SharePlugin::CopiedNote, in the player's language).
 #include "engine/sdk/SharePlugin.h"
 
 #include <string>
@@ -15,7 +16,6 @@ class SharePluginDesktop : public SharePlugin {
 public:
     static constexpr const char* kFacebookPage = "https://www.facebook.com/sharer/sharer.php";
     static constexpr const char* kTwitterPage = "https://twitter.com/intent/tweet";
-    static constexpr const char* kCopiedNote = "Copied! Paste it into CHATTO";
 
     bool CallSharePost(ShareTarget type, const std::string& message, const std::string& url,
                        const std::string& imagePath, const std::string& facebookId) override;

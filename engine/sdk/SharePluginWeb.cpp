@@ -145,6 +145,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE void zibbo_web_copied(int copied) {
         engine::Log::Warning("the post could not be put on the clipboard; the page showed it to copy by hand");
         return;
     }
-    if (engine::App::Exists()) engine::Toast::Show(engine::SharePluginDesktop::kCopiedNote);
+    if (engine::App::Exists()) engine::Toast::Show(engine::SharePlugin::CopiedNote());
 }
 #endif

@@ -7,6 +7,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -15,12 +16,20 @@ namespace engine {
 namespace {
 
 int g_lockFd = -1;
-bool g_readOnly = false;
+std::atomic<bool> g_readOnly{false};
+std::filesystem::path g_folder; // as the file system names it (canonical)
+
+std::filesystem::path Canonical(const std::filesystem::path& path) {
+    std::error_code ec;
+    std::filesystem::path out = std::filesystem::weakly_canonical(std::filesystem::absolute(path, ec), ec);
+    return ec ? path.lexically_normal() : out;
+}
 
 } // namespace
 
 bool DataFolder::Lock(const std::filesystem::path& dir) {
     Unlock();
+    g_folder = Canonical(dir);
     const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         Log::Error("cannot lock the data folder " + dir.string() + ": " + std::strerror(errno));
@@ -46,8 +55,21 @@ void DataFolder::Unlock() {
     if (g_lockFd >= 0) ::close(g_lockFd);
     g_lockFd = -1;
     g_readOnly = false;
+    g_folder.clear();
 }
 
 bool DataFolder::ReadOnly() { return g_readOnly; }
+
+void DataFolder::SetReadOnly(bool readOnly) { g_readOnly = readOnly; }
+
+bool DataFolder::Holds(const std::filesystem::path& path) {
+    if (!g_readOnly) return false;
+    if (g_folder.empty()) return true;
+    const std::filesystem::path folder = Canonical(path.has_parent_path() ? path.parent_path() : ".");
+    auto f = folder.begin();
+    for (auto d = g_folder.begin(); d != g_folder.end(); ++d, ++f)
+        if (f == folder.end() || *f != *d) return false;
+    return true;
+}
 
 } // namespace engine

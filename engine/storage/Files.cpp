@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
+#include "engine/storage/DataFolder.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 #include <emscripten.h>
 #endif
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -27,6 +29,15 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
+Files::SyncObserver& Observer() {
+    static Files::SyncObserver observer;
+    return observer;
+}
+
+void Synced(const std::filesystem::path& what) {
+    if (Observer()) Observer()(what);
+}
+
 void LogFailure(std::string_view what, const std::filesystem::path& path, int error) {
     Log::Error(std::string(what) + " " + path.string() + ": " + std::strerror(error));
 }
@@ -36,7 +47,10 @@ void LogFailure(std::string_view what, const std::filesystem::path& path, int er
 bool WriteAndClose(FilePtr file, std::string_view bytes, bool sync, const std::filesystem::path& path) {
     std::FILE* f = file.release();
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() && std::fflush(f) == 0;
-    if (ok && sync) ok = ::fsync(::fileno(f)) == 0;
+    if (ok && sync) {
+        ok = ::fsync(::fileno(f)) == 0;
+        if (ok) Synced(path);
+    }
     int error = errno;
     if (std::fclose(f) != 0 && ok) {
         ok = false;
@@ -48,9 +62,10 @@ bool WriteAndClose(FilePtr file, std::string_view bytes, bool sync, const std::f
 
 // Makes the rename itself durable; a folder that cannot be synced is not a failure of the write.
 void SyncFolder(const std::filesystem::path& folder) {
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
+    const std::filesystem::path dir = folder.empty() ? std::filesystem::path(".") : folder;
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
-    ::fsync(fd);
+    if (::fsync(fd) == 0) Synced(dir);
     ::close(fd);
 }
 
@@ -151,6 +166,10 @@ bool Files::Append(const std::filesystem::path& path, std::string_view bytes) {
 }
 
 bool Files::WriteAtomic(const std::filesystem::path& path, std::string_view bytes) {
+    if (DataFolder::Holds(path)) {
+        Log::Error("not writing " + path.string() + ": the data folder is read-only for this run");
+        return false;
+    }
     // mkstemp creates the file with O_CREAT | O_EXCL: a name that exists (a planted link
     // included) is never opened, another name is tried instead.
     std::string name = TempPrefixFor(path).string() + "XXXXXX";
@@ -180,6 +199,10 @@ bool Files::WriteAtomic(const std::filesystem::path& path, std::string_view byte
     return true;
 }
 
+void Files::SetSyncObserver(SyncObserver observer) {
+    Observer() = std::move(observer);
+}
+
 void Files::Persist() {
 #ifdef __EMSCRIPTEN__
     // In the page the files live in memory; the page's shell copies them to the browser's
@@ -206,9 +229,7 @@ int Files::RemoveStaleTemporaryFiles(const std::filesystem::path& folder) {
     int removed = 0;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-        const std::string name = entry.path().filename().string();
-        const auto at = name.rfind(".tmp.");
-        if (at == std::string::npos || at == 0 || name.size() != at + 5 + 6) continue;
+        if (!IsTemporaryName(entry.path().filename().string())) continue;
         if (entry.symlink_status(ec).type() == std::filesystem::file_type::directory) continue;
         if (::unlink(entry.path().c_str()) == 0) ++removed;
     }
@@ -218,6 +239,24 @@ int Files::RemoveStaleTemporaryFiles(const std::filesystem::path& folder) {
     return removed;
 }
 
+bool Files::IsTemporaryName(std::string_view name) {
+    const auto digits = [](std::string_view s) {
+        return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    // "<name>.tmp.XXXXXX": WriteAtomic's.
+    const auto at = name.rfind(".tmp.");
+    if (at != std::string_view::npos && at > 0 && name.size() == at + 5 + 6) return true;
+    // ".cache-PID-N.tmp": the picture cache's before it wrote through WriteAtomic.
+    if (name.starts_with(".cache-") && name.ends_with(".tmp")) {
+        const std::string_view middle = name.substr(7, name.size() - 7 - 4);
+        const auto dash = middle.find('-');
+        if (dash != std::string_view::npos && digits(middle.substr(0, dash)) && digits(middle.substr(dash + 1)))
+            return true;
+    }
+    // "<name>.part": the screenshot's before it wrote through WriteAtomic.
+    return name.size() > 5 && name.ends_with(".part");
+}
+
 std::filesystem::path Files::TempPrefixFor(const std::filesystem::path& path) {
     std::filesystem::path temp = path;
     temp += ".tmp.";
@@ -225,6 +264,7 @@ std::filesystem::path Files::TempPrefixFor(const std::filesystem::path& path) {
 }
 
 std::optional<std::filesystem::path> Files::MoveAside(const std::filesystem::path& path) {
+    if (DataFolder::Holds(path)) return std::nullopt;
     std::filesystem::path aside = path;
     aside += ".bad";
     for (int n = 2; Exists(aside); ++n) {

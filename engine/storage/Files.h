@@ -4,6 +4,7 @@
 // the return value. Safe on any thread as long as two threads do not write the same path.
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,11 +30,18 @@ public:
     // Replaces the file's contents in place. A failure part way can leave a partial file: use
     // WriteAtomic for anything that must survive a crash.
     static bool WriteAll(const std::filesystem::path& path, std::string_view bytes);
-    // Writes a new temporary file next to `path` (a unique name starting with TempPrefixFor(path),
-    // created exclusively, so a link or file planted there is never followed or reused), flushes
-    // it to the disk (fsync), then renames it over `path`. On any failure the previous file at
-    // `path` is untouched and the temporary file is removed.
+    // The one way the game writes a file that must survive a crash (saved data, the screenshot,
+    // cached pictures, gallery pictures): writes a new temporary file next to `path` (a unique
+    // name starting with TempPrefixFor(path), created exclusively, so a link or file planted there
+    // is never followed or reused), flushes it to the disk (fsync), renames it over `path`, then
+    // syncs the folder so the rename itself is on the disk. On any failure the previous file at
+    // `path` is untouched and the temporary file is removed. Refused (false, logged) for a file
+    // of the data folder while that folder is read-only for this run (DataFolder).
     static bool WriteAtomic(const std::filesystem::path& path, std::string_view bytes);
+    // Tests: called with each file and each folder WriteAtomic syncs, in order, on the writing
+    // thread. Null: none. Set it only while no write is running.
+    using SyncObserver = std::function<void(const std::filesystem::path& synced)>;
+    static void SetSyncObserver(SyncObserver observer);
     // Adds `bytes` to the end of the file (made when missing) and syncs it. Only a regular file
     // is written: a link at `path` is never followed and a FIFO or device is refused without
     // blocking. A write cut short by a crash leaves what came before whole (with Append of whole
@@ -51,12 +59,15 @@ public:
     static std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& path);
 
     // Removes what WriteAtomic left in `folder` when the process was killed mid-write: entries
-    // named "<name>.tmp.XXXXXX" (six characters). Only the entries themselves go: a link is
-    // unlinked, never followed. Call it only while no other process writes the folder
-    // (DataFolder::Lock does). Returns how many were removed.
+    // named "<name>.tmp.XXXXXX" (six characters), and the temporary names of earlier versions of
+    // the game (".cache-PID-N.tmp" of the picture cache, "<name>.part" of the screenshot). Only
+    // the entries themselves go: a link is unlinked, never followed. Call it only while no other
+    // process writes the folder (DataFolder::Lock does). Returns how many were removed.
     static int RemoveStaleTemporaryFiles(const std::filesystem::path& folder);
     // How the names of WriteAtomic's temporary files for `path` begin ("<path>.tmp.").
     static std::filesystem::path TempPrefixFor(const std::filesystem::path& path);
+    // True for a name RemoveStaleTemporaryFiles would remove (a file name, not a path).
+    static bool IsTemporaryName(std::string_view name);
 };
 
 } // namespace engine

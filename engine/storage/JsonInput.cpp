@@ -1,6 +1,8 @@
 #include "engine/storage/JsonInput.h"
 
 #include <cstdio>
+#include <set>
+#include <vector>
 
 namespace engine {
 
@@ -60,7 +62,25 @@ std::optional<nlohmann::json> JsonInput::Parse(std::string_view text, const Json
         return std::nullopt;
     }
     try {
-        return nlohmann::json::parse(text.begin(), text.end());
+        if (!limits.uniqueKeys) return nlohmann::json::parse(text.begin(), text.end());
+        // The keys of every object still open, innermost last.
+        std::vector<std::set<std::string>> open;
+        std::optional<std::string> twice;
+        auto keys = [&](int, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+            using Event = nlohmann::json::parse_event_t;
+            if (event == Event::object_start) open.emplace_back();
+            if (event == Event::object_end && !open.empty()) open.pop_back();
+            if (event == Event::key && !open.empty() && !open.back().insert(parsed.get<std::string>()).second &&
+                !twice)
+                twice = parsed.get<std::string>();
+            return true;
+        };
+        nlohmann::json doc = nlohmann::json::parse(text.begin(), text.end(), keys);
+        if (twice) {
+            error = "the key \"" + Printable(*twice) + "\" is given twice in one object";
+            return std::nullopt;
+        }
+        return doc;
     } catch (const nlohmann::json::exception& e) {
         error = "not valid JSON (" + Printable(e.what()) + ")";
         return std::nullopt;

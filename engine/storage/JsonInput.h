@@ -16,6 +16,8 @@ namespace engine {
 struct JsonLimits {
     std::size_t maxBytes = 1 << 20;
     int maxDepth = 32;
+    // Refuse an object that names a key twice (JSON leaves open which one counts).
+    bool uniqueKeys = false;
 };
 
 class JsonInput {

@@ -42,6 +42,7 @@ TextStyle Text::StyleAt(float scale, float rectWidth) const {
     s.hint = GetLanguageHint();
     s.align = m_hAlign;
     s.wrapWidth = m_wrap && rectWidth > 0 ? std::max(1, Pixels(rectWidth, scale)) : 0;
+    s.balanced = m_balanced;
     s.lineSpacing = m_lineSpacing;
     return s;
 }

@@ -39,6 +39,8 @@ public:
     void SetShadow(Color color, Vector2 offset) { m_shadowColor = color, m_shadowOffset = offset; }
     bool Wrap() const { return m_wrap; }
     void SetWrap(bool wrap) { m_wrap = wrap; }
+    // Wrapped lines of even length rather than full lines and a short last one (headings).
+    void SetBalanced(bool balanced) { m_balanced = balanced; }
     void SetLineSpacing(float factor) { m_lineSpacing = factor; }
 
     // Which CJK glyph forms to prefer; unset, the default hint applies.
@@ -69,6 +71,7 @@ private:
     Vector2 m_shadowOffset{};
     Color m_shadowColor{0, 0, 0, 0.5f};
     bool m_wrap = true;
+    bool m_balanced = false;
     float m_lineSpacing = 1;
     std::optional<LanguageHint> m_hint;
     static inline LanguageHint s_defaultHint = LanguageHint::None;

@@ -34,6 +34,15 @@ bool NoLineEnd(char32_t c) {
     return kOpening.find(c) != std::u32string_view::npos;
 }
 
+// A katakana word (a loanword such as ゲーム) is one word: a line breaks before or after it, not
+// inside it, unless it is longer than the line.
+bool IsKatakana(char32_t c) {
+    return (c >= 0x30A1 && c <= 0x30FA) || c == 0x30FC || (c >= 0x31F0 && c <= 0x31FF);
+}
+bool MayBreakBetween(char32_t before, char32_t after) {
+    return !NoLineStart(after) && !NoLineEnd(before) && !(IsKatakana(before) && IsKatakana(after));
+}
+
 // Spaces, digits and ASCII punctuation stay in the face of the run they follow, so a sentence
 // keeps one font for its spacing.
 bool Sticky(char32_t c) {
@@ -114,7 +123,7 @@ std::vector<TextRaster::Line> TextRaster::BreakLines(std::u32string_view text, c
         int x = 0;
         for (std::size_t i = b; wrapWidth > 0 && i < e; ++i) {
             char32_t c = text[i];
-            if (BreaksFreely(c) && i > start && !NoLineStart(c) && !NoLineEnd(text[i - 1])) cut = i;
+            if (BreaksFreely(c) && i > start && MayBreakBetween(text[i - 1], c)) cut = i;
             if (!IsSpace(c) && x + advance[i] > wrapWidth && i > start) {
                 std::size_t at = (cut != std::u32string::npos && cut > start) ? cut : i;
                 lines.emplace_back(start, at);
@@ -127,13 +136,29 @@ std::vector<TextRaster::Line> TextRaster::BreakLines(std::u32string_view text, c
                 cut = std::u32string::npos;
             }
             x += advance[i];
-            if (IsSpace(c) || (BreaksFreely(c) && !NoLineEnd(c) && (i + 1 >= e || !NoLineStart(text[i + 1]))))
+            if (IsSpace(c) || (BreaksFreely(c) && (i + 1 >= e ? !NoLineEnd(c) : MayBreakBetween(c, text[i + 1]))))
                 cut = i + 1;
         }
         lines.emplace_back(start, e);
         b = e + 1;
     }
     return lines;
+}
+
+std::vector<TextRaster::Line> TextRaster::BalancedLines(std::u32string_view text, const std::vector<int>& advance,
+                                                      int wrapWidth) {
+    std::vector<Line> lines = BreakLines(text, advance, wrapWidth);
+    if (wrapWidth <= 0 || lines.size() < 2) return lines;
+    // The narrowest width that still takes no more lines.
+    int low = 1, high = wrapWidth;
+    while (low < high) {
+        const int mid = low + (high - low) / 2;
+        if (BreakLines(text, advance, mid).size() <= lines.size())
+            high = mid;
+        else
+            low = mid + 1;
+    }
+    return BreakLines(text, advance, high);
 }
 
 TextRaster::Picture TextRaster::Render(std::string_view utf8, const TextStyle& style) {
@@ -164,7 +189,8 @@ TextRaster::Picture TextRaster::Render(std::string_view utf8, const TextStyle& s
         if (TTF_Font* font = FontLibrary::Get(faces[i], style.bold, style.pixelSize))
             TTF_GlyphMetrics32(font, text[i], nullptr, nullptr, nullptr, nullptr, &advance[i]);
 
-    const std::vector<Line> lines = BreakLines(text, advance, style.wrapWidth);
+    const std::vector<Line> lines =
+        style.balanced ? BalancedLines(text, advance, style.wrapWidth) : BreakLines(text, advance, style.wrapWidth);
 
     // Render every run of every line.
     std::vector<Piece> pieces;

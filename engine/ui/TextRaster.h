@@ -28,6 +28,7 @@ struct TextStyle {
     LanguageHint hint = LanguageHint::None;
     HorizontalAlign align = HorizontalAlign::Center; // of the lines within the block
     int wrapWidth = 0;                               // pixels; 0 = one line per '\n'
+    bool balanced = false;                           // wrapped lines of even length (BalancedLines)
     float lineSpacing = 1;
     bool operator==(const TextStyle&) const = default;
 };
@@ -47,10 +48,15 @@ public:
     // A line as the codepoint range [first, second) of the text.
     using Line = std::pair<std::size_t, std::size_t>;
     // Breaks at '\n' and, with wrapWidth > 0 (pixels), where the next character would pass it:
-    // after a space, or between CJK characters, but never before closing punctuation (、。！)
-    // nor after an opening bracket; a word longer than the width breaks where it must.
-    // `advance` holds each character's width.
+    // after a space, or between CJK characters, but never before closing punctuation (、。！),
+    // after an opening bracket or inside a katakana word; a word longer than the width breaks
+    // where it must. `advance` holds each character's width.
     static std::vector<Line> BreakLines(std::u32string_view text, const std::vector<int>& advance, int wrapWidth);
+    // The lines of BreakLines, as many, at the narrowest width that still gives that many, so
+    // they come out of even length instead of a full line and a last word (or character) alone.
+    // For headings.
+    static std::vector<Line> BalancedLines(std::u32string_view text, const std::vector<int>& advance,
+                                           int wrapWidth);
     // The face of every character, merged into runs (what Render draws with).
     static std::vector<Run> Runs(std::u32string_view text, LanguageHint hint, bool bold);
     static Picture Render(std::string_view utf8, const TextStyle& style);

@@ -1,6 +1,8 @@
 #include "engine/ui/UI.h"
 
+#include "engine/core/App.h"
 #include "engine/core/GameObject.h"
+#include "engine/render/RenderRegistry.h"
 #include "engine/core/Input.h"
 #include "engine/core/Trace.h"
 #include "engine/ui/Button.h"
@@ -29,6 +31,12 @@ constexpr int kRestFrames = 3;
 constexpr float kRestPixels = 1.5f;
 
 } // namespace
+
+UI::UI() {
+    App::Current().Get<RenderRegistry>().interfaceLayer = [](QuadBatch& batch, int width, int height) {
+        Canvas::DrawAll(batch, width, height);
+    };
+}
 
 UI::Press* UI::FindPress(int fingerId) {
     for (Press& p : m_presses)

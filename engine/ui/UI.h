@@ -63,7 +63,7 @@ private:
     friend class App;
     friend class Button;
     friend class Canvas;
-    UI() = default;
+    UI(); // puts the canvases' drawing on the App's render registry
 
     struct Press {
         int fingerId;

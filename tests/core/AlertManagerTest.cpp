@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Trace.h"
 #include "engine/platform/Dialogs.h"
+#include "engine/ui/DialogsModal.h"
 #include "support/TestScriptedPresenter.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +29,7 @@ protected:
             if (e["ev"] == "dialog") shown.push_back(e);
             if (e["ev"] == "dialog_answer") answers.push_back(e["button"]);
         });
-        Dialogs::Init(true);
+        Dialogs::Init(std::make_unique<engine::DialogsModal>());
     }
     void TearDown() override {
         Dialogs::Shutdown();

@@ -55,6 +55,12 @@ TEST(GameSettingsAccounts, DefaultsAreOfThePublishedFormsAndOthersAreRefused) {
         {"share_url", "https://zibbo.example.org/play?id=1", false},
         {"share_url", "javascript:alert(1)", false},
         {"share_url", "zibbo.example.org", false},
+        {"share_url", "https://[::1]:8443", true},
+        {"share_url", "http://[::1]", true},
+        {"share_url", "https://zibbo.example.org:99999", false},
+        {"share_url", "https://zibbo.example.org:0", false},
+        {"share_url", "https://user@zibbo.example.org", false},
+        {"share_url", "https://[::1", false},
         {"gallery_dir", "/tmp/pictures", true},
     };
     for (const Case& c : cases) {

@@ -110,8 +110,12 @@ TEST(GameSettingsContent, AnalyticsFileStaysInsideTheDataFolder) {
         EXPECT_EQ(Config::FromSettings(*s, "assets").ANALYTICS_FILE,
                   ok); // a name the picture cache never takes
     }
+    // Outside the folder, or a name the game gives its own files: the saved data and their side
+    // files, the temporary files removed at every start, hidden names, cached pictures.
     for (std::string bad : {"", "/tmp/a.jsonl", "../a.jsonl", "logs/../../a.jsonl", "./a", "logs/", "a\\b",
-                            "prefs.json", "leaderboard.json", "screenShot.png", "a\nb"}) {
+                            "prefs.json", "leaderboard.json", "screenShot.png", "a\nb", "prefs.json.bad",
+                            "Leaderboard.json.bad.2", "analytics.jsonl.tmp.Ab12Cd", ".cache-12-3.tmp", ".hidden",
+                            "logs/.events", "screenShot.png.part", "moon.png", "logs/moon.JPG", "prefs.json/a"}) {
         std::string error;
         EXPECT_FALSE(Load("analytics_file", bad, error)) << bad;
         EXPECT_NE(error.find("analytics_file"), std::string::npos) << error;

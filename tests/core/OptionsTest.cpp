@@ -49,9 +49,12 @@ TEST(Options, RejectsMalformedWithAClearMessage) {
         {{"--seconds", "nan"}, "--seconds"}, {{"--autoplay=2"}, "--autoplay"}, {{"--autoplay=randomly"}, "--autoplay"}, {{"--frames", "1", "--seconds", "1"}, "together"},
         {{"--dt", "0.5x"}, "--dt"}, {{"--dt", " 0.02"}, "--dt"}, {{"--dt", "+0.02"}, "--dt"},
         {{"--seconds", "1e999"}, "--seconds"},
-        // Frame times that would make a run endless, and an accuracy that is not a number.
-        {{"--dt", "1e-45"}, "--dt"}, {{"--dt", "1e-30"}, "--dt"}, {{"--dt", "0.0009"}, "--dt"},
-        {{"--dt", "0.11"}, "--dt"}, {{"--dt", "nan"}, "--dt"}, {{"--autoplay=nan"}, "--autoplay"},
+        // Frame times that would make a run endless: the message names the range.
+        {{"--dt", "1e-45"}, "from 0.001 to 0.1"}, {{"--dt", "1e-30"}, "from 0.001 to 0.1"},
+        {{"--dt", "0.0009"}, "from 0.001 to 0.1"}, {{"--dt", "0.11"}, "from 0.001 to 0.1"},
+        {{"--dt", "nan"}, "from 0.001 to 0.1"}, {{"--dt", "1e-400"}, "from 0.001 to 0.1"},
+        // An accuracy that is not a number.
+        {{"--autoplay=nan"}, "--autoplay"},
         {{"--autoplay=-nan"}, "--autoplay"},
         // A replay plays what its recording says.
         {{"--replay", "r.jsonl", "--seed", "3"}, "--seed"}, {{"--replay", "r.jsonl", "--autoplay"}, "--autoplay"},

@@ -130,6 +130,9 @@ TEST(Recording, RefusesBadFilesWithAMessageNamingTheFault) {
         {"{\"dt\":0.016}\n", "not a record header"},
         {R"({"zibbo_record":2,"seed":3,"screen":[640,1136],"lang":"en","settings":"x","data":{}})" "\n", "version 2"},
         {Header(R"(,"colour":"red")"), "unknown header field 'colour'"},
+        // A key given twice: which one would count is not the file's to leave open.
+        {Header(R"(,"seed":4)"), "\"seed\" is given twice"},
+        {Header() + "{\"dt\":0.01,\"dt\":0.02}\n", "\"dt\" is given twice"},
         {R"({"zibbo_record":1,"seed":-1,"screen":[640,1136],"lang":"en","settings":")" + kDigest + R"(","data":{}})" "\n", "\"seed\""},
         {R"({"zibbo_record":1,"seed":1,"screen":[10,1136],"lang":"en","settings":")" + kDigest + R"(","data":{}})" "\n", "\"screen\""},
         {R"({"zibbo_record":1,"seed":1,"screen":[640,1136],"lang":"en","data":{}})" "\n", "\"settings\""},

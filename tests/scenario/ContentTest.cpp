@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "fakes/HttpClientFake.h"
+#include "engine/net/PictureBudget.h"
 #include "engine/net/Url.h"
 #include "engine/platform/Paths.h"
 #include "engine/ui/Image.h"
@@ -22,6 +23,8 @@
 #include "support/GameHarness.h"
 #include "support/TestServices.h"
 
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -76,7 +79,10 @@ public:
 
     ~FakeGame() { ImageCache::WaitForWrites(); } // before the data folder goes
 
-    explicit FakeGame(const std::string& banner = "") {
+    // `render`: frames are drawn, so shown pictures are textures too; `settingsFile`: the run's
+    // settings (none: the built-in ones, with the bundled sample content).
+    explicit FakeGame(const std::string& banner = "", bool render = false, const std::string& settingsFile = "")
+        : game([&](Options& o) { o.render = render, o.settingsFile = settingsFile; }, std::move(m_choices)) {
         EXPECT_TRUE(game.RunToHome());
         if (banner.empty())
             http.FailRequest(config.GAME_BANNER_ADDRESS, "no banner in this test");
@@ -85,13 +91,13 @@ public:
         game.Seconds(1.2); // the runner looks once a second
     }
 
-    // Answers every picture request the game has started with a picture, until none is running.
-    void ServePictures() {
-        for (int guard = 0; guard < 20; ++guard) {
+    // Answers every picture request the game has started with `picture`, until none is running.
+    void ServePictures(const std::string& picture = Picture(), int rounds = 20) {
+        for (int guard = 0; guard < rounds; ++guard) {
             bool any = false;
             for (const auto& r : http.Requests())
                 if (!r->IsDone() && r->Url() != config.OURGAME_ADDRESS && r->Url() != config.GAME_BANNER_ADDRESS) {
-                    http.Respond(r->Url(), Picture());
+                    http.Respond(r->Url(), picture);
                     any = true;
                 }
             game.Frames(2);
@@ -168,6 +174,50 @@ TEST(ContentCatalogue, ListsEveryEntryButThisGameAndOpensTheWindowWithPicturesCa
     auto gets = g.Since(mark, {{"ev", "http"}, {"action", "get"}});
     ASSERT_FALSE(gets.empty());
     EXPECT_EQ(gets[1]["url"], engine::FileUrl((g.game.DataDir() / "moon.png").string()));
+}
+
+// A server's document can make the game neither read local files nor hold pictures without end:
+// pictures it names as file:// addresses are never asked for, it lists at most 64 games, and of
+// pictures that each decode to 16 MiB only as many are decoded as fit in 64 MiB together; the
+// other rows keep their template's picture.
+TEST(ContentCatalogue, AServersDocumentReadsNoLocalFileAndItsPicturesStayWithinTheBound) {
+    // The catalogue of a content server rather than of the bundled sample content.
+    const fs::path settings = fs::temp_directory_path() / ("zibbo-server-" + std::to_string(::getpid()) + ".json");
+    std::ofstream(settings) << R"({"content_server": "https://cdn.test"})";
+    FakeGame g("", true, settings.string());
+    fs::remove(settings);
+    ASSERT_EQ(g.config.SERVER_ADDRESS, "https://cdn.test/cdn/html5-common/");
+    json games = json::array();
+    for (const char* local : {"file:///dev/zero", "file:///etc/passwd.png", "FILE://localhost/tmp/fifo.png"})
+        games.push_back(Game("local" + std::to_string(games.size()), local, "https://example.com/local"));
+    for (int i = 0; i < 70; ++i)
+        games.push_back(Game("big" + std::to_string(i), "https://cdn.test/big/" + std::to_string(i) + ".png",
+                             "https://example.com/big"));
+    SDL_Surface* big = SDL_CreateRGBSurfaceWithFormat(0, 2048, 2048, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(big, nullptr, 0xff2266aau);
+    const fs::path file = g.game.DataDir().parent_path() / ("zibbo-big-" + std::to_string(::getpid()) + ".png");
+    ASSERT_EQ(IMG_SavePNG(big, file.c_str()), 0);
+    SDL_FreeSurface(big);
+    const std::string picture = ReadFile(file);
+    fs::remove(file);
+    ASSERT_LT(picture.size(), 200000u) << "a small file that decodes to 16 MiB";
+
+    const std::size_t mark = g.Mark();
+    EXPECT_TRUE(g.game.PressButton("OURGAMES"));
+    g.http.Respond(g.config.OURGAME_ADDRESS, json{{"games", games}}.dump());
+    g.game.Seconds(1.2);
+    g.ServePictures(picture, 300);
+    g.game.Seconds(0.5);
+
+    ASSERT_EQ(RowNames().size(), static_cast<std::size_t>(OurGamesUI::kMaxListed));
+    EXPECT_TRUE(Catalogue().m_ourGamesObj->ActiveSelf());
+    for (const json& get : g.Since(mark, {{"ev", "http"}, {"action", "get"}}))
+        EXPECT_FALSE(engine::IsFileUrl(get["url"].get<std::string>())) << get["url"];
+    int shown = 0;
+    for (int row = 0; row < Catalogue().m_gameScrollView->GetChildCount(); ++row)
+        shown += Catalogue().m_gameScrollView->GetItem(row)->GetComponent<OurGameItem>()->m_gameImage->GetSprite()->width == 2048;
+    EXPECT_EQ(shown, 4);
+    EXPECT_EQ(engine::PictureBudget::InUse(), engine::PictureBudget::kMaxBytes);
 }
 
 TEST(ContentCatalogue, PressingAnItemOpensItsWebPageOnlyAndReportsIt) {
@@ -368,6 +418,8 @@ TEST(ContentSample, WorksFromAnyFolderShowsTheBannerOncePerRunAndAutoplayClosesI
         GameHarness game(configure);
         ASSERT_TRUE(game.RunUntil({{"ev", "panel"}, {"name", "banner"}, {"shown", true}}, 10));
         EXPECT_TRUE(game.Matching({{"ev", "http"}, {"action", "error"}}).empty());
+        // The banner and the house ads both want the banner document at HOME: it is read once.
+        EXPECT_EQ(game.Matching({{"ev", "http"}, {"action", "get"}, {"url", game.Services().config.GAME_BANNER_ADDRESS}}).size(), 1u);
         // Autoplay looks at it for a moment, closes it and starts the round.
         ASSERT_TRUE(game.RunUntil({{"ev", "panel"}, {"name", "banner"}, {"shown", false}}, 3));
         ASSERT_TRUE(game.RunUntil({{"ev", "PlayState"}, {"value", "READY"}}, 3));

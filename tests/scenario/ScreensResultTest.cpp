@@ -13,6 +13,9 @@
 #include "screens/ScrollView.h"
 #include "services/SocialManager.h"
 
+#include <SDL.h>
+#include <SDL_image.h>
+
 #include <map>
 
 using nlohmann::json;
@@ -143,6 +146,10 @@ TEST(ScreensResult, RankOpensTheLeaderboardWithTheBestTenAndCloseSlidesItAway) {
 TEST(ScreensResult, EveryPressClicksFirstWhateverTheNameAndSendsItsEventAfterItsEffect) {
     ScreensGame s;
     s.EndRound(2);
+    // The round's screenshot, which SHARE needs to open its screen (this run draws none).
+    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, 8, 14, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_EQ(IMG_SavePNG(shot, GameManager::Instance().ScreenShotPath().c_str()), 0);
+    SDL_FreeSurface(shot);
     auto* board = LeaderboardPanel::Current();
     ASSERT_NE(board, nullptr);
     std::map<std::string, std::function<void(const std::string&)>> panels{

@@ -1,6 +1,6 @@
 // The share screen from the result screen: each post's trace and what the desktop plugin does
-// with it (the web page opened, the clipboard), SAVE into the gallery album, SAVE without a
-// screenshot, and CLOSE by its panel's name.
+// with it (the web page opened, the clipboard, the note in the player's language), SAVE into the
+// gallery album, SHARE without a screenshot, and CLOSE by its panel's name or the back key.
 #include "ScreensFixture.h"
 
 #include "core/Config.h"
@@ -38,20 +38,22 @@ ServiceChoices WithShare(std::unique_ptr<engine::SharePlugin> plugin) {
     return choices;
 }
 
+// A small picture standing in for the captured frame, at the screenshot's path.
+void WriteShot() {
+    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, 64, 114, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(shot, nullptr, 0xffcc88aau);
+    EXPECT_EQ(IMG_SavePNG(shot, GameManager::Instance().ScreenShotPath().c_str()), 0);
+    SDL_FreeSurface(shot);
+}
+
 // The share screen of a finished round scored `score`, its screenshot file written first when
-// `withShot` (a small picture standing in for the captured frame). The plugin is `plugin`, or the
-// desktop one; the gallery is a folder of the test's own.
+// `withShot`. The plugin is `plugin`, or the desktop one; the gallery is a folder of the test's own.
 struct ShareGame {
     explicit ShareGame(int score, bool withShot = true, std::unique_ptr<engine::SharePlugin> plugin = nullptr)
         : s(WithShare(std::move(plugin)), [this](Options& o) { o.settingsFile = GallerySettings(gallery); }) {
         s.EndRound(score);
         std::filesystem::remove(GameManager::Instance().ScreenShotPath());
-        if (withShot) {
-            SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, 64, 114, 32, SDL_PIXELFORMAT_ARGB8888);
-            SDL_FillRect(shot, nullptr, 0xffcc88aau);
-            EXPECT_EQ(IMG_SavePNG(shot, GameManager::Instance().ScreenShotPath().c_str()), 0);
-            SDL_FreeSurface(shot);
-        }
+        if (withShot) WriteShot();
         s.Press("SHARE");
         s.game.Frames(2);
         share = engine::GameObject::FindObjectOfType<ShareUI>();
@@ -172,15 +174,63 @@ TEST(ShareScreen, SaveWritesTheScreenshotIntoTheAlbumAndSaysSaved) {
     EXPECT_EQ(ShareUI::GalleryFileName(t), "ZibboStack_2026-01-02-030405.png");
 }
 
-TEST(ShareScreen, WithoutAScreenshotTheWindowStaysShutAndSaveStoresNothing) {
-    ShareGame g(7, false);
-    EXPECT_TRUE(g.Share().GetGameObject().ActiveSelf()) << "the panel and its bar still show";
-    EXPECT_FALSE(g.Share().m_popupCurve->GetGameObject().ActiveSelf());
-    std::size_t mark = g.s.Mark();
-    g.s.Press("SAVE");
-    EXPECT_TRUE(g.Saved().empty());
-    EXPECT_TRUE(g.s.Since(mark, {{"ev", "gallery_save"}}).empty());
-    EXPECT_TRUE(g.s.Since(mark, {{"ev", "dialog"}}).empty());
+// A panel without its window would have no way out: without a picture to share, SHARE leaves the
+// player on the result screen, with nothing over it to take a touch.
+TEST(ShareScreen, WithoutAScreenshotShareOpensNothingAndTheResultScreenStays) {
+    enum class Shot { Missing, Empty, TooWide };
+    for (Shot shot : {Shot::Missing, Shot::Empty, Shot::TooWide}) {
+        SCOPED_TRACE(shot == Shot::Missing ? "no file" : shot == Shot::Empty ? "not a picture" : "wider than 4096 px");
+        ScreensGame s;
+        s.EndRound(7);
+        const std::string& path = GameManager::Instance().ScreenShotPath();
+        std::filesystem::remove(path);
+        if (shot == Shot::Empty) TempFolder::Write(path, ""); // what a full disk once left
+        if (shot == Shot::TooWide) { // a file put in the screenshot's place, too large to decode
+            SDL_Surface* wide = SDL_CreateRGBSurfaceWithFormat(0, 4097, 1, 32, SDL_PIXELFORMAT_RGBA32);
+            ASSERT_NE(wide, nullptr);
+            EXPECT_EQ(IMG_SavePNG(wide, path.c_str()), 0);
+            SDL_FreeSurface(wide);
+        }
+        const std::size_t mark = s.Mark();
+        s.Press("SHARE");
+        s.game.Frames(2);
+        ShareUI* share = s.Result().m_shareUI;
+        ASSERT_NE(share, nullptr);
+        EXPECT_FALSE(share->GetGameObject().ActiveSelf());
+        EXPECT_FALSE(share->m_popupCurve->GetGameObject().ActiveSelf());
+        EXPECT_TRUE(s.Since(mark, {{"ev", "panel"}, {"name", "share"}}).empty());
+        EXPECT_TRUE(s.Result().GetGameObject().ActiveSelf());
+        engine::Graphic* hit = engine::UI::Raycast({20, 20});
+        for (engine::Transform* t = hit ? &hit->GetTransform() : nullptr; t; t = t->Parent())
+            EXPECT_NE(t, &share->GetTransform()) << "the share screen's backdrop took a touch";
+        EXPECT_TRUE(s.game.PressButton("RESTART")) << "the result screen still takes its buttons";
+    }
+}
+
+// The note after CHATTO is the game's own text: it speaks the player's language as the game's
+// other texts do.
+TEST(ShareScreen, TheCopiedNoteSpeaksThePlayersLanguage) {
+    struct Case {
+        const char* lang;
+        const char* note;
+    } cases[] = {
+        {"en", "Copied! Paste it into CHATTO"},      {"ko", "복사했어요! CHATTO에 붙여 넣으세요"},
+        {"ja", "コピーしました！CHATTOに貼り付けてね"}, {"zh-Hant", "已複製！請貼到 CHATTO"},
+        {"zh-Hans", "已复制！请粘贴到 CHATTO"},        {"de", "Copied! Paste it into CHATTO"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lang);
+        ScreensGame s({}, [&](Options& o) { o.lang = c.lang; });
+        s.EndRound(3);
+        WriteShot();
+        s.Press("SHARE");
+        s.game.Frames(2);
+        const std::size_t mark = s.Mark();
+        s.Press("CHATTO");
+        const auto toasts = s.Since(mark, {{"ev", "toast"}});
+        ASSERT_EQ(toasts.size(), 1u);
+        EXPECT_EQ(toasts[0]["text"], c.note);
+    }
 }
 
 TEST(ShareScreen, TheBarSlidesUpAndCloseByPanelNameHidesEverythingAtOnce) {
@@ -205,4 +255,14 @@ TEST(ShareScreen, TheBarSlidesUpAndCloseByPanelNameHidesEverythingAtOnce) {
     g.s.game.Frames(1);
     EXPECT_LT(bar.AnchoredPosition().y, -10);
     EXPECT_TRUE(g.Share().m_popupCurve->IsOpening());
+
+    // The back key leaves it as CLOSE does.
+    g.s.game.Frames(30);
+    mark = g.s.Mark();
+    g.s.game.Back();
+    g.s.game.Frames(2);
+    EXPECT_FALSE(g.Share().GetGameObject().ActiveSelf());
+    EXPECT_FALSE(g.Share().m_popupCurve->GetGameObject().ActiveSelf());
+    EXPECT_EQ(g.s.Since(mark, {{"ev", "panel"}, {"name", "share"}, {"shown", false}}).size(), 1u);
+    EXPECT_TRUE(g.s.Result().GetGameObject().ActiveSelf());
 }

@@ -1,6 +1,11 @@
 // The picture cache and the content documents take outside input: which names may become files
 // in the data folder, how pictures are written there, and which documents count as read.
+#include "fakes/HttpClientFake.h"
+#include "engine/net/PictureBudget.h"
 #include "engine/platform/Paths.h"
+#include "engine/render/Renderer.h"
+#include "engine/storage/DataFolder.h"
+#include "engine/storage/Files.h"
 #include "services/ContentJson.h"
 #include "services/ImageCache.h"
 #include "support/TestTempFolder.h"
@@ -11,6 +16,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 
 using testkit::TempFolder;
 
@@ -42,6 +48,8 @@ TEST(ImageCache, CachesOnlyPlainPictureNamesThatAreNotTheGamesOwnFiles) {
         {"https://cdn.test/screenShot.png.tmp", std::nullopt},
         {"https://cdn.test/analytics.jsonl", std::nullopt},
         {"https://cdn.test/notes.txt", std::nullopt}, // not a picture name
+        {"https://cdn.test/moon.gif", std::nullopt},  // only PNG and JPEG are taken
+        {"https://cdn.test/moon.bmp", std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.imagePath);
@@ -53,11 +61,30 @@ TEST(ImageCache, CachesOnlyPlainPictureNamesThatAreNotTheGamesOwnFiles) {
     EXPECT_EQ(ImageCache::FileName("https://cdn.test/stats.png.1", "logs/stats.png"), std::nullopt);
 }
 
-TEST(ImageCache, RelativePicturePathsAreReadFromTheDocumentsFolder) {
-    const std::string base = "file:///opt/my%20game/cdn/html5-common/";
-    EXPECT_EQ(ImageCache::Resolve(base, "ourgames/a.png"), base + "ourgames/a.png");
-    EXPECT_EQ(ImageCache::Resolve(base, "https://cdn.test/a.png"), "https://cdn.test/a.png");
-    EXPECT_EQ(ImageCache::Resolve("https://cdn.test/cdn/html5-common/", "/img/a.png"), "https://cdn.test/img/a.png");
+// Pictures are read from the document's folder or from the web; only the bundled sample content,
+// itself read from a file:// address, may name local files.
+TEST(ImageCache, RelativePicturePathsAreReadFromTheDocumentsFolderAndOnlyLocalDocumentsNameLocalFiles) {
+    const std::string local = "file:///opt/my%20game/cdn/html5-common/";
+    const std::string remote = "https://cdn.test/cdn/html5-common/";
+    struct Case {
+        std::string base, reference, url;
+    } cases[] = {
+        {local, "ourgames/a.png", local + "ourgames/a.png"},
+        {local, "https://cdn.test/a.png", "https://cdn.test/a.png"},
+        {local, "file:///opt/other/a.png", "file:///opt/other/a.png"},
+        {remote, "/img/a.png", "https://cdn.test/img/a.png"},
+        {remote, "ourgames/a.png", remote + "ourgames/a.png"},
+        {remote, "http://cdn.test/a.png", "http://cdn.test/a.png"},
+        {remote, "file:///dev/zero", ""},
+        {remote, "FILE:///etc/passwd", ""},
+        {remote, "file://localhost/tmp/fifo.png", ""},
+        {remote, "ftp://cdn.test/a.png", ""},
+        {remote, "data:image/png;base64,AAAA", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.base + " + " + c.reference);
+        EXPECT_EQ(ImageCache::Resolve(c.base, c.reference), c.url);
+    }
 }
 
 // The cache file is replaced atomically: a link placed under its name is replaced, never followed,
@@ -74,9 +101,20 @@ TEST(ImageCache, StoreWritesAPngThatReplacesTheNameWithoutFollowingALink) {
     SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, 7, 5, 32, SDL_PIXELFORMAT_ARGB8888);
     ASSERT_NE(picture, nullptr);
     SDL_FillRect(picture, nullptr, 0xff336699u);
+    std::mutex mutex;
+    std::vector<fs::path> synced;
+    engine::Files::SetSyncObserver([&](const fs::path& p) {
+        std::lock_guard lock(mutex);
+        synced.push_back(p);
+    });
     ImageCache::Store(*picture, data.Path() / "moon.png");
     SDL_FreeSurface(picture);
     ImageCache::WaitForWrites();
+    engine::Files::SetSyncObserver(nullptr);
+    // The one durable way: the new file, then the folder that got it.
+    ASSERT_EQ(synced.size(), 2u);
+    EXPECT_TRUE(engine::Files::IsTemporaryName(synced[0].filename().string())) << synced[0];
+    EXPECT_EQ(synced[1], data.Path());
 
     EXPECT_FALSE(fs::is_symlink(data.Path() / "moon.png"));
     SDL_Surface* back = IMG_Load((data.Path() / "moon.png").c_str());
@@ -90,6 +128,31 @@ TEST(ImageCache, StoreWritesAPngThatReplacesTheNameWithoutFollowingALink) {
     int files = 0;
     for (const auto& entry : fs::directory_iterator(data.Path())) files += entry.path().filename() != "moon.png";
     EXPECT_EQ(files, 0) << "a temporary file was left behind";
+}
+
+// A shown picture is a texture too: the sprite keeps the picture's share of the bound on decoded
+// pictures after its request has gone, and gives it back with the sprite.
+TEST(ImageCache, APictureSpriteKeepsItsShareOfTheBoundUntilItGoes) {
+    auto renderer = engine::Renderer::Create(engine::RendererKind::Software, 64, 64);
+    ASSERT_NE(renderer, nullptr);
+    TempFolder tmp;
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, 32, 16, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_EQ(IMG_SavePNG(picture, (tmp / "p.png").c_str()), 0);
+    SDL_FreeSurface(picture);
+    const std::string png = TempFolder::Read(tmp / "p.png");
+    const std::size_t base = engine::PictureBudget::InUse(), share = 32 * 16 * 4;
+    engine::SpritePtr sprite;
+    {
+        engine::HttpClientFake http;
+        auto request = http.Get("https://cdn.test/p.png");
+        ASSERT_TRUE(http.Respond("https://cdn.test/p.png", png));
+        ASSERT_TRUE(request->HasPicture());
+        sprite = ImageCache::PictureSprite(*request);
+        ASSERT_NE(sprite->texture, nullptr);
+    } // the request and its client are gone
+    EXPECT_EQ(engine::PictureBudget::InUse(), base + share) << "the drawn picture still counts";
+    sprite.reset();
+    EXPECT_EQ(engine::PictureBudget::InUse(), base);
 }
 
 TEST(ContentJson, DocumentsThatAreNotCataloguesAreRefusedAndOddEntriesReadAsEmpty) {

@@ -18,7 +18,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <sys/stat.h>
+
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -397,6 +400,47 @@ TEST_F(LocalLeaderboardTest, ACorruptFileIsSetAsideAndTheBoardStartsEmpty) {
     }
 }
 
+// What cannot be read at all (a FIFO or a device in its place, a file over the cap) is set aside
+// like a file that does not parse, so the next run starts afresh and keeps its scores, and only
+// the run that found it says so.
+TEST_F(LocalLeaderboardTest, WhatIsNotAReadableFileIsSetAsideOnceAndScoresAreKeptAgain) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> plant;
+    } cases[] = {
+        {"a FIFO", [](const std::filesystem::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }},
+        {"a device", [](const std::filesystem::path& f) { std::filesystem::create_symlink("/dev/zero", f); }},
+        {"over the cap",
+         [](const std::filesystem::path& f) {
+             TempFolder::Write(f, R"({"boards": {}, "achievements": {}, "pad": ")" +
+                                      std::string(GameServicesLocal::kMaxFileBytes, 'x') + "\"}");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& e : std::filesystem::directory_iterator(dir.Path())) std::filesystem::remove(e.path());
+        c.plant(File());
+        std::string log;
+        {
+            StderrCapture capture;
+            Restart();
+            EXPECT_EQ(LoadedTop(), 0);
+            log = capture.Take();
+        }
+        EXPECT_NE(log.find("kept as leaderboard.json.bad"), std::string::npos) << log;
+        std::error_code ec;
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(dir / "leaderboard.json.bad", ec)));
+        Social().ReportScore(42, Config().LEADERBOARD_STRING);
+        {
+            StderrCapture capture;
+            Restart();
+            EXPECT_EQ(LoadedTop(), 42);
+            log = capture.Take();
+        }
+        EXPECT_EQ(log.find("leaderboard"), std::string::npos) << "said once only: " << log;
+    }
+}
+
 // One record that cannot be used costs only itself: it is copied to leaderboard.unreadable.json
 // and left out, the rest of the board is shown and kept, fields this build does not know survive
 // the rewrite.
@@ -408,13 +452,14 @@ TEST_F(LocalLeaderboardTest, AnUnusableRecordIsCopiedAsideAndTheRestIsKept) {
         {"value": 18446744073709551615, "date": "2026-01-01T00:00:00Z"},
         {"value": "lots"},
         {"value": 1.5},
+        {"value": -3, "date": "2026-01-02T00:00:00Z"},
         {"value": 200, "date": "2026-01-03T00:00:00Z"}]}},
       "achievements": {"a": {"steps": 2}, "b": {"steps": 99999999999}}})");
     Restart();
     EXPECT_EQ(LoadedTop(), 300);
     ASSERT_EQ(local->BestScores(id).size(), 2u);
     const auto side = nlohmann::json::parse(TempFolder::Read(dir / "leaderboard.unreadable.json"));
-    EXPECT_EQ(side.size(), 5u);
+    EXPECT_EQ(side.size(), 6u);
     EXPECT_EQ(nlohmann::json::parse(side["board " + id + " score 2"].get<std::string>()),
               nlohmann::json::parse(R"({"value": 500, "date": 12345})"));
 

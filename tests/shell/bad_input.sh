@@ -11,7 +11,7 @@ fail() { echo "bad_input: $*"; exit 1; }
 expect_refusal() { # description, expected words, args...
   local what=$1 words=$2; shift 2
   local out code
-  out=$("$bin" --headless --frames 1 --data-dir "$tmp/d" --assets "$assets" "$@" 2>&1); code=$?
+  out=$(timeout 60 "$bin" --headless --frames 1 --data-dir "$tmp/d" --assets "$assets" "$@" 2>&1); code=$?
   [ "$code" -eq 2 ] || fail "$what: exit code $code, expected 2 ($out)"
   grep -q -- "$words" <<<"$out" || fail "$what: the message does not mention '$words': $out"
 }
@@ -26,11 +26,16 @@ expect_refusal "missing script" "cannot read" --input "$tmp/missing.json"
 echo '{"encrypt_key": 5}' > "$tmp/settings.json"
 expect_refusal "settings of the wrong type" "encrypt_key" --settings "$tmp/settings.json"
 expect_refusal "trace in a missing folder" "trace" --trace "$tmp/no/such/dir/t.jsonl"
+mkfifo "$tmp/unread.fifo"
+expect_refusal "trace into a FIFO nobody reads" "nobody reads" --trace "$tmp/unread.fifo"
+expect_refusal "trace into a device whose writes fail" "not a file, a pipe or a terminal" --trace /dev/full
+echo '{"share_url": "https://zibbostack.example.com:99999"}' > "$tmp/port.json"
+expect_refusal "share address with a port out of range" "share_url" --settings "$tmp/port.json"
 echo '{"content_server": "http://content.example.com"}' > "$tmp/plain.json"
 expect_refusal "content host without TLS" "content_server" --settings "$tmp/plain.json"
 echo '{"analytics_file": "../outside.jsonl"}' > "$tmp/outside.json"
 expect_refusal "analytics file outside the data folder" "analytics_file" --settings "$tmp/outside.json"
-expect_refusal "a frame time that never ends a run" "--dt" --dt 1e-45
+expect_refusal "a frame time that never ends a run" "from 0.001 to 0.1" --dt 1e-45
 expect_refusal "a frame time too long" "--dt" --dt 0.5
 expect_refusal "an accuracy that is not a number" "--autoplay" --autoplay=nan
 
@@ -41,4 +46,10 @@ printf '{"broken' > "$tmp/p/prefs.json"
   || fail "the game did not start over a damaged preference file"
 grep -q '"value":"HOME"' "$tmp/p.jsonl" || fail "the round did not reach the home screen"
 ls "$tmp/p" | grep -q 'prefs.json.bad' || fail "the damaged file was not kept aside"
+
+# The log stays one line a message whatever a name holds (an asset folder with a newline in it).
+log=$("$bin" --headless --frames 2 --data-dir "$tmp/p" --assets "$tmp/no
+assets" 2>&1 >/dev/null)
+grep -q 'no\\x0aassets' <<<"$log" || fail "the odd folder name was not logged escaped: $log"
+grep -v '^\[zibbo\] ' <<<"$log" | grep -q . && fail "a raw newline reached the log: $log"
 echo "bad_input: ok"

@@ -33,7 +33,7 @@ wait_started() {
 
 # --- signals end every headless mode cleanly, as closing the window does.
 for mode in "" "--render"; do
-    for sig in TERM INT; do
+    for sig in TERM INT HUP; do
         d="$tmp/sig$sig$mode"
         "$bin" --headless $mode --dt 0.001 --seconds 100000 --data-dir "$d" --assets "$assets" \
             --trace "$tmp/sig.jsonl" >/dev/null 2>&1 &
@@ -62,14 +62,18 @@ grep -q '"value":"HOME"' "$tmp/nf.jsonl" || fail "the game did not reach the hom
 out=$(run "$tmp/zero" --frames 1 --input /dev/zero 2>&1); code=$?
 [ "$code" -eq 2 ] || fail "--input /dev/zero: exit code $code, expected 2 ($out)"
 
-# --- a link planted at the old temporary name is never followed.
+# --- a link planted at the old temporary name is never followed; what a killed run of an earlier
+# version left (the picture cache's and the screenshot's temporary files) goes at the next start.
 d="$tmp/planted"
 mkdir -p "$d"
 echo outside > "$tmp/outside"
 for name in prefs.json.tmp leaderboard.json.tmp; do ln -s "$tmp/outside" "$d/$name"; done
+for name in .cache-4242-0.tmp .cache-4242-17.tmp screenShot.png.part; do echo half > "$d/$name"; done
 run "$d" --frames 10 >/dev/null 2>&1 || fail "a planted link stopped the game"
 [ "$(cat "$tmp/outside")" = outside ] || fail "the save wrote through a planted link"
 [ -f "$d/prefs.json" ] && [ ! -L "$d/prefs.json" ] || fail "the preferences were not saved in the data folder"
+left=$(ls -A "$d" | grep -E '^\.cache-|\.part$')
+[ -z "$left" ] || fail "stale temporary files were not removed: $left"
 
 # --- a leaderboard nested 200,000 deep (a crash loop once): set aside, the game plays on.
 d="$tmp/deep"
@@ -101,4 +105,29 @@ grep -q '"value":"GAMEOVER"' "$tmp/b.jsonl" || fail "the second game did not fin
 [ ! -e "$d/leaderboard.json" ] || fail "the second game wrote the leaderboard"
 kill -TERM "$first"; wait "$first"
 [ "$(ls "$d" | grep -c '\.tmp\.')" -eq 0 ] || fail "temporary files were left: $(ls "$d")"
+
+# --- read-only means nothing is written into the folder: a drawn round to its screenshot, the
+# banner's and the catalogue's pictures, analytics of the result screen's buttons.
+d="$tmp/held"
+run "$d" --frames 5 >/dev/null 2>&1 || fail "the first run on the held folder failed"
+snapshot() { (cd "$d" && find . -printf '%p %s %T@\n' | sort); }
+before=$(snapshot)
+# This shell holds the folder's lock, as another game would.
+exec {held}<"$d"
+flock -n "$held" || fail "cannot lock the held folder"
+cat > "$tmp/held.json" <<'JSON'
+[{"on": {"ev": "PlayState", "value": "HOME"}, "delay": 0.5, "button": "START"},
+ {"on": {"ev": "PlayState", "value": "PLAY"}, "delay": 1.0, "tap": [320, 520], "repeat": 40, "every": 10},
+ {"on": {"ev": "panel", "name": "result", "shown": true}, "delay": 1.0, "button": "SHARE"},
+ {"on": {"ev": "panel", "name": "result", "shown": true}, "delay": 1.5, "button": "OURGAMES"}]
+JSON
+# Drawn frames are dear in the sanitizer build: a coarse frame time keeps them few.
+out=$(run "$d" --render --dt 0.05 --seconds 20 --input "$tmp/held.json" --trace "$tmp/held.jsonl" 2>&1) \
+    || fail "the game on a held folder failed: $out"
+grep -q '"ev":"data_read_only"' "$tmp/held.jsonl" || fail "the held folder was not read-only"
+grep -q '"name":"result","shown":true' "$tmp/held.jsonl" || fail "the round on the held folder did not end"
+grep -q '"name":"ourgames","shown":true' "$tmp/held.jsonl" || fail "the catalogue did not open on the held folder"
+grep -q '"ev":"screenshot"' "$tmp/held.jsonl" && fail "a read-only run traced a written screenshot"
+[ "$(snapshot)" = "$before" ] || fail "a read-only run wrote into the data folder: $(diff <(echo "$before") <(snapshot))"
+exec {held}<&-
 echo "hostile_data: ok"

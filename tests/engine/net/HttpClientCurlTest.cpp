@@ -4,12 +4,15 @@
 #include "engine/net/HttpClientCurl.h"
 #include "support/TestTempFolder.h"
 #include "engine/core/Trace.h"
+#include "engine/net/PictureBudget.h"
 #include "engine/net/Url.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -74,12 +77,20 @@ TEST(HttpFiles, FileUrlsWithSpacesAndNonAsciiLoadAndMissingFilesFail) {
     EXPECT_NE(base.find("my%20content%20%C3%A9%20%ED%95%9C/"), std::string::npos) << base;
     EXPECT_EQ(base.back(), '/');
 
+    // A FIFO without a writer and a device: an error at once, never a frame waiting on them.
+    ASSERT_EQ(::mkfifo((folder / "fifo.png").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", folder / "zero.png");
+
     HttpClientCurl client;
     auto doc = client.Get(base + "doc%201.json");
     auto pic = client.Get(base + "pic.png");
     auto big = client.Get(base + "huge.png");
     auto missing = client.Get(base + "nothing.json");
-    ASSERT_TRUE(PollUntilDone(client, {doc, pic, big, missing}));
+    auto fifo = client.Get(base + "fifo.png");
+    auto zero = client.Get(base + "zero.png");
+    client.Poll();
+    for (auto& r : {doc, pic, big, missing, fifo, zero}) EXPECT_TRUE(r->IsDone()) << "answered at the first poll";
+    for (auto& r : {fifo, zero}) EXPECT_TRUE(r->Error()) << r->Url();
 
     EXPECT_FALSE(doc->Error()) << *doc->Error();
     EXPECT_EQ(doc->Status(), 0);
@@ -90,17 +101,15 @@ TEST(HttpFiles, FileUrlsWithSpacesAndNonAsciiLoadAndMissingFilesFail) {
     ASSERT_TRUE(pic->HasPicture());
     EXPECT_EQ(pic->Picture()->w, 3);
     EXPECT_EQ(pic->Picture()->h, 2);
-    EXPECT_EQ(pic->Texture(), nullptr); // no renderer: nothing draws
+    auto* picture = const_cast<SDL_Surface*>(pic->Picture());
+    EXPECT_EQ(engine::Texture::FromSurface(picture), nullptr); // no renderer: nothing draws
     {
         auto renderer = engine::Renderer::Create(engine::RendererKind::Software, 64, 64);
         ASSERT_NE(renderer, nullptr);
-        auto texture = pic->Texture();
+        auto texture = engine::Texture::FromSurface(picture);
         ASSERT_NE(texture, nullptr);
         EXPECT_EQ(texture->Width(), 3);
         EXPECT_EQ(texture->Height(), 2);
-        EXPECT_EQ(pic->Texture(), texture); // made once
-        EXPECT_EQ(big->Texture(), nullptr);
-        EXPECT_EQ(doc->Texture(), nullptr);
     }
 
     EXPECT_FALSE(big->Error());
@@ -111,25 +120,75 @@ TEST(HttpFiles, FileUrlsWithSpacesAndNonAsciiLoadAndMissingFilesFail) {
     EXPECT_TRUE(missing->Text().empty());
 }
 
-TEST(HttpFiles, PictureSizeReadsHeadersAndRejectsOthers) {
-    int w = 0, h = 0;
-    auto png = Bytes(PngOf(7, 5));
-    ASSERT_TRUE(engine::PictureSize(png, w, h));
-    EXPECT_EQ(w, 7);
-    EXPECT_EQ(h, 5);
-    std::vector<unsigned char> gif = {'G', 'I', 'F', '8', '9', 'a', 0x10, 0x00, 0x20, 0x01};
-    ASSERT_TRUE(engine::PictureSize(gif, w, h));
-    EXPECT_EQ(w, 16);
-    EXPECT_EQ(h, 288);
-    // JPEG: an APP0 segment, then a baseline frame header of 4097 x 3 pixels.
-    std::vector<unsigned char> jpeg = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x04, 0x00, 0x00, 0xFF,
-                                       0xC0, 0x00, 0x0B, 0x08, 0x00, 0x03, 0x10, 0x01};
-    ASSERT_TRUE(engine::PictureSize(jpeg, w, h));
-    EXPECT_EQ(w, 4097);
-    EXPECT_EQ(h, 3);
-    for (auto bad : {Bytes(""), Bytes("<html>"), Bytes("\x89PNG\r\n\x1a\n"),
-                     std::vector<unsigned char>{0xFF, 0xD8, 0xFF}})
-        EXPECT_FALSE(engine::PictureSize(bad, w, h));
+// Decoded pictures take their share of the bound before they are decoded and give it back with
+// their last holder: of five pictures of 16 MiB each, four decode; once one request is gone, the
+// fifth decodes too.
+TEST(HttpFiles, DecodedPicturesStayWithinTheirBoundAndGiveItBackWhenLetGo) {
+    TempFolder tmp;
+    TempFolder::Write(tmp / "big.png", PngOf(2048, 2048));
+    const std::string url = engine::FileUrl((tmp / "big.png").string());
+    HttpClientCurl client;
+    std::vector<std::shared_ptr<HttpRequest>> requests;
+    for (int i = 0; i < 5; ++i) {
+        requests.push_back(client.Get(url));
+        ASSERT_TRUE(PollUntilDone(client, {requests.back()}));
+    }
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(requests[i]->HasPicture()) << i;
+    EXPECT_FALSE(requests[4]->HasPicture()) << "a fifth would pass the bound";
+    EXPECT_EQ(engine::PictureBudget::InUse(), engine::PictureBudget::kMaxBytes);
+
+    engine::PictureBudget::Hold kept = requests[0]->PictureHold(); // a copy of the pixels, say
+    requests[0].reset();
+    EXPECT_EQ(engine::PictureBudget::InUse(), engine::PictureBudget::kMaxBytes) << "the copy still holds it";
+    kept.reset();
+    EXPECT_EQ(engine::PictureBudget::InUse(), engine::PictureBudget::kMaxBytes * 3 / 4);
+    auto again = client.Get(url);
+    ASSERT_TRUE(PollUntilDone(client, {again}));
+    EXPECT_TRUE(again->HasPicture());
+    requests.clear();
+    again.reset();
+    EXPECT_EQ(engine::PictureBudget::InUse(), 0u);
+}
+
+// Only PNG and JPEG are taken from outside, and their size is read from the header before
+// anything is decoded. A GIF names its screen and then each image's own size (a 35-byte GIF can
+// claim 65535 x 65535 pixels in its image block): no GIF or BMP is read at all.
+TEST(HttpFiles, PictureSizeReadsPngAndJpegHeadersAndRefusesEveryOtherKind) {
+    using engine::PictureKind;
+    const std::vector<unsigned char> gif = {'G', 'I', 'F', '8', '9', 'a', 0x01, 0x00, 0x01, 0x00, 0x00, 0x00,
+                                            0x00, ',', 0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x00,
+                                            0x02, 0x02, 0x44, 0x01, 0x00, ';'};
+    std::vector<unsigned char> bmp(54, 0);
+    bmp[0] = 'B', bmp[1] = 'M', bmp[14] = 40, bmp[18] = 8, bmp[22] = 8;
+    std::vector<unsigned char> notIhdr = Bytes(PngOf(7, 5));
+    notIhdr[12] = 'X'; // a PNG whose first chunk is not its header
+    struct Case {
+        const char* what;
+        std::vector<unsigned char> bytes;
+        PictureKind kind;
+        int w, h;
+    } cases[] = {
+        {"png", Bytes(PngOf(7, 5)), PictureKind::Png, 7, 5},
+        // An APP0 segment, then a baseline frame header of 4097 x 3 pixels.
+        {"jpeg", {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x04, 0x00, 0x00, 0xFF, 0xC0, 0x00, 0x0B, 0x08, 0x00, 0x03, 0x10, 0x01},
+         PictureKind::Jpeg, 4097, 3},
+        {"gif", gif, PictureKind::None, 0, 0},
+        {"bmp", bmp, PictureKind::None, 0, 0},
+        {"png without its header first", notIhdr, PictureKind::None, 0, 0},
+        {"empty", Bytes(""), PictureKind::None, 0, 0},
+        {"html", Bytes("<html>"), PictureKind::None, 0, 0},
+        {"png signature alone", Bytes("\x89PNG\r\n\x1a\n"), PictureKind::None, 0, 0},
+        {"jpeg cut short", {0xFF, 0xD8, 0xFF}, PictureKind::None, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int w = 0, h = 0;
+        EXPECT_EQ(engine::PictureSize(c.bytes, w, h), c.kind);
+        if (c.kind != PictureKind::None) {
+            EXPECT_EQ(w, c.w);
+            EXPECT_EQ(h, c.h);
+        }
+    }
 }
 
 #ifdef ZIBBO_HAVE_HTTPLIB
@@ -351,7 +410,7 @@ TEST_F(HttpsTest, RequestsRunSideBySideAndFormsArePosted) {
     HttpClientCurl client(settings);
     std::vector<std::shared_ptr<HttpRequest>> gate;
     for (int i = 0; i < 3; ++i)
-        gate.push_back(client.Get(server.Url("/gate")));
+        gate.push_back(client.Get(server.Url("/gate?n=" + std::to_string(i))));
     auto post = client.Post(server.Url("/form"), {{"name", "Zibbo Stack"}, {"note", "a&b=c é"}});
     EXPECT_EQ(client.Running(), 4u);
     auto all = gate;
@@ -371,8 +430,8 @@ TEST_F(HttpsTest, RequestsRunSideBySideAndFormsArePosted) {
 
 TEST_F(HttpsTest, AbortAndCancelStopRunningTransfers) {
     auto client = std::make_unique<HttpClientCurl>(settings);
-    auto aborted = client->Get(server.Url("/hang"));
-    auto cancelled = client->Get(server.Url("/hang"));
+    auto aborted = client->Get(server.Url("/hang?a"));
+    auto cancelled = client->Get(server.Url("/hang?b"));
     for (int i = 0; i < 20; ++i)
         client->Poll();
     aborted->Abort();
@@ -387,6 +446,32 @@ TEST_F(HttpsTest, AbortAndCancelStopRunningTransfers) {
     client.reset();
     EXPECT_EQ(orphan->Error(), std::optional<std::string>("cancelled"));
     orphan->Abort();
+}
+
+// Two parts of the game asking for one address while it is on its way share one transfer (one
+// "get" in the trace): the first to let go does not stop it for the other; the last one does.
+TEST_F(HttpsTest, AGetOfAnAddressStillRunningSharesItsTransfer) {
+    HttpClientCurl client(settings);
+    auto first = client.Get(server.Url("/hang"));
+    auto second = client.Get(server.Url("/hang"));
+    auto other = client.Get(server.Url("/hang?other"));
+    EXPECT_EQ(first, second);
+    EXPECT_NE(first, other);
+    EXPECT_EQ(client.Running(), 2u);
+    first->Abort();
+    EXPECT_FALSE(second->IsDone());
+    second->Abort();
+    EXPECT_EQ(second->Error(), std::optional<std::string>("aborted"));
+    EXPECT_EQ(client.Running(), 1u);
+    // Once done, the address is asked for afresh.
+    auto hello = client.Get(server.Url("/hello"));
+    ASSERT_TRUE(PollUntilDone(client, {hello}));
+    auto again = client.Get(server.Url("/hello"));
+    EXPECT_NE(again, hello);
+    int gets = 0;
+    for (auto& e : http) gets += e["action"] == "get" && e["url"] == server.Url("/hang");
+    EXPECT_EQ(gets, 1);
+    client.CancelAll();
 }
 #endif
 

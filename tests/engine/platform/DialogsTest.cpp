@@ -6,7 +6,7 @@
 #include "engine/core/App.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
-#include "engine/platform/DialogsModal.h"
+#include "engine/ui/DialogsModal.h"
 #include "support/TestScriptedPresenter.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +30,7 @@ protected:
         engine::Trace::AddListener([this](const nlohmann::json& e) {
             if (e["ev"] == "dialog" || e["ev"] == "dialog_answer") events.push_back(e);
         });
-        Dialogs::Init(true);
+        Dialogs::Init(std::make_unique<engine::DialogsModal>());
     }
     void TearDown() override {
         Dialogs::Shutdown();

@@ -24,6 +24,10 @@ TEST(UrlOpener, OpensOnlyHttpAndHttpsAddressesAndTracesThem) {
         {"https:///path", false},
         {"https://example.com/a b", false},
         {"https://example.com/\n--flag", false},
+        {"https://example.com@evil.example/", false},
+        {"http://user:pass@example.com", false},
+        {"https://example.com/contact@example.com", true}, // an @ in the path is no user information
+        {"https://example.com/?mail=a@b.example", true},
         {"", false},
         {"example.com", false},
     };

@@ -1,6 +1,9 @@
 // Screenshots are the drawn frame, written off the main thread and announced in the trace on a
 // later frame; the None backend draws, loads and writes nothing.
 #include "support/TestRenderKit.h"
+#include "support/TestTempFolder.h"
+
+#include "engine/storage/Files.h"
 
 #include "engine/ui/Canvas.h"
 #include "engine/ui/FontLibrary.h"
@@ -90,4 +93,49 @@ TEST(Screenshot, NoneBackendDrawsLoadsAndWritesNothing) {
     EXPECT_EQ(FontLibrary::OpenCount(), fonts);
     EXPECT_EQ(SpriteLibrary::DecodeCount(), decodes);
     EXPECT_EQ(SpriteLibrary::Get("piece")->texture, nullptr);
+}
+
+// The screenshot goes the one durable way: what is planted at a temporary name (the writer's old
+// "<name>.part" among them) is never followed, and a write that fails (a full disk) keeps the
+// previous picture and is traced as a failure, never as a screenshot.
+TEST(Screenshot, APlantedLinkIsNeverFollowedAndAFailedWriteKeepsThePreviousPicture) {
+    Stage stage;
+    TempDir dir, outside;
+    std::vector<nlohmann::json> events;
+    std::vector<nlohmann::json> failures;
+    Listen(events);
+    Trace::AddListener([&failures](const nlohmann::json& e) {
+        if (e["ev"] == "screenshot_failed") failures.push_back(e);
+    });
+    auto red = Solid(200, 200, kRed);
+    stage.Spawn("piece", red.get(), {0, 0});
+    const std::string path = dir / "screenShot.png";
+    testkit::TempFolder::Write(outside / "victim", "untouched");
+    for (const char* planted : {"screenShot.png.part", "screenShot.png.tmp", "screenShot.png.tmp.XXXXXX"})
+        std::filesystem::create_symlink(outside / "victim", dir / planted);
+
+    stage.renderer->RequestScreenshot(path);
+    stage.app.Frame(kDt);
+    stage.renderer->FlushScreenshots();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(testkit::TempFolder::Read(outside / "victim"), "untouched");
+    EXPECT_FALSE(std::filesystem::is_symlink(path));
+    const std::string previous = testkit::TempFolder::Read(path);
+    ASSERT_FALSE(previous.empty());
+
+    {
+        testkit::DiskFull full;
+        stage.renderer->RequestScreenshot(path);
+        stage.app.Frame(kDt);
+        stage.renderer->FlushScreenshots();
+    }
+    EXPECT_EQ(events.size(), 1u) << "a picture that was not written is no screenshot";
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0]["path"], path);
+    EXPECT_FALSE(failures[0]["error"].get<std::string>().empty());
+    EXPECT_EQ(testkit::TempFolder::Read(path), previous);
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        EXPECT_FALSE(engine::Files::IsTemporaryName(entry.path().filename().string()) &&
+                     !std::filesystem::is_symlink(entry.path()))
+            << "a temporary file was left: " << entry.path();
 }

@@ -1,12 +1,16 @@
 // The desktop analytics SDK: JSON lines in its file, nothing written before collection is on,
 // what came before written once it is, and a file that cannot be written leaves collection off.
 #include "engine/sdk/AnalyticsDesktop.h"
+#include "engine/storage/DataFolder.h"
 #include "support/TestTempFolder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <sys/stat.h>
+
 #include <atomic>
+#include <functional>
 #include <sstream>
 
 using testkit::TempFolder;
@@ -100,4 +104,53 @@ TEST(AnalyticsDesktop, ABoundedFileDropsTheOldestWholeLinesAndKeepsTheNewest) {
         else
             EXPECT_EQ(lines.size(), static_cast<std::size_t>(kEvents));
     }
+}
+
+// The file is opened inside its folder without following a link, at the file or at a folder of
+// its name, and never waits for a FIFO: each of these fails the check, and nothing outside the
+// folder is touched.
+TEST(AnalyticsDesktop, AFileOrFolderReachedThroughALinkOrAFifoIsNeverWritten) {
+    struct Case {
+        const char* what;
+        const char* relative;
+        std::function<void(const std::filesystem::path& data, const std::filesystem::path& outside)> plant;
+    } cases[] = {
+        {"a link at the file", "analytics.jsonl",
+         [](auto& data, auto& outside) { std::filesystem::create_symlink(outside / "victim", data / "analytics.jsonl"); }},
+        {"a link at a folder of its name", "logs/events.jsonl",
+         [](auto& data, auto& outside) { std::filesystem::create_symlink(outside, data / "logs"); }},
+        {"a FIFO at the file", "analytics.jsonl",
+         [](auto& data, auto&) { ASSERT_EQ(::mkfifo((data / "analytics.jsonl").c_str(), 0600), 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder data, outside;
+        TempFolder::Write(outside / "victim", "untouched");
+        c.plant(data.Path(), outside.Path());
+        engine::AnalyticsDesktop sdk(data.Path(), c.relative);
+        std::atomic<engine::DependencyStatus> status{engine::DependencyStatus::Available};
+        sdk.CheckAndFixDependenciesAsync([&](engine::DependencyStatus result) { status = result; });
+        sdk.WaitForCheck();
+        EXPECT_EQ(status.load(), engine::DependencyStatus::UnavailableOther);
+        sdk.SetAnalyticsCollectionEnabled(true);
+        sdk.LogEvent("home", "home_bt_ourgames", "button_click");
+        EXPECT_EQ(TempFolder::Read(outside / "victim"), "untouched");
+        EXPECT_EQ(outside.Names(), std::vector<std::string>{"victim"});
+    }
+}
+
+// A second game on a data folder another one holds writes nothing there: no file is made, and
+// no event is appended.
+TEST(AnalyticsDesktop, WhileTheDataFolderIsReadOnlyNothingIsWritten) {
+    TempFolder data;
+    engine::DataFolder::SetReadOnly(true);
+    engine::AnalyticsDesktop sdk(data.Path(), "analytics.jsonl");
+    std::atomic<engine::DependencyStatus> status{engine::DependencyStatus::Available};
+    sdk.CheckAndFixDependenciesAsync([&](engine::DependencyStatus result) { status = result; });
+    sdk.WaitForCheck();
+    sdk.SetAnalyticsCollectionEnabled(true);
+    sdk.LogEvent("home", "home_bt_ourgames", "button_click");
+    engine::DataFolder::SetReadOnly(false);
+    EXPECT_EQ(status.load(), engine::DependencyStatus::UnavailableOther);
+    EXPECT_TRUE(data.Names().empty());
 }

@@ -1,10 +1,16 @@
 #include "engine/storage/Files.h"
 
+#include "engine/platform/Gallery.h"
+#include "engine/render/ScreenshotWriter.h"
 #include "support/TestTempFolder.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+
+#include <functional>
+#include <mutex>
 
 using testkit::DiskFull;
 using testkit::TempFolder;
@@ -114,13 +120,59 @@ TEST(Files, AtomicWriteIntoAReadOnlyFolderFailsCleanly) {
 TEST(Files, StaleTemporaryFilesAreRemovedAndNothingElse) {
     TempFolder dir, outside;
     TempFolder::Write(outside / "victim", "untouched");
+    // Also the names earlier versions' picture cache and screenshot writer used.
     for (const char* name : {"prefs.json.tmp.Ab12Cd", "leaderboard.json.tmp.zzzzzz", "prefs.json", "notes.tmp.txt",
-                             "x.tmp.toolong1", ".tmp.abcdef"})
+                             "x.tmp.toolong1", ".tmp.abcdef", ".cache-4242-17.tmp", "screenShot.png.part",
+                             ".cache-x-1.tmp", ".cache-12.tmp", "moon.png", ".part"})
         TempFolder::Write(dir / name, "x");
     std::filesystem::create_symlink(outside / "victim", dir / "prefs.json.tmp.LINK00");
     std::filesystem::create_directory(dir / "folder.tmp.abcdef");
-    EXPECT_EQ(Files::RemoveStaleTemporaryFiles(dir.Path()), 3);
-    EXPECT_EQ(dir.Names(), (std::vector<std::string>{".tmp.abcdef", "folder.tmp.abcdef", "notes.tmp.txt",
-                                                     "prefs.json", "x.tmp.toolong1"}));
+    EXPECT_EQ(Files::RemoveStaleTemporaryFiles(dir.Path()), 5);
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{".cache-12.tmp", ".cache-x-1.tmp", ".part", ".tmp.abcdef",
+                                                     "folder.tmp.abcdef", "moon.png", "notes.tmp.txt", "prefs.json",
+                                                     "x.tmp.toolong1"}));
     EXPECT_EQ(TempFolder::Read(outside / "victim"), "untouched");
+}
+
+// Every writer of a file that must survive a crash goes the one durable way: the new file is
+// synced, renamed into place, and then its folder is synced, so the rename itself is on the disk.
+TEST(Files, EveryDurableWriterSyncsTheFileAndThenItsFolder) {
+    TempFolder dir;
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, 4, 3, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(picture, nullptr);
+    engine::ScreenshotWriter screenshots;
+    struct Case {
+        const char* writer;
+        std::function<void(const std::filesystem::path&)> write;
+    } cases[] = {
+        {"saved data", [](const std::filesystem::path& file) { EXPECT_TRUE(Files::WriteAtomic(file, "{}")); }},
+        {"screenshot",
+         [&](const std::filesystem::path& file) {
+             screenshots.Submit(file.string(), engine::SurfacePtr(SDL_DuplicateSurface(picture)));
+             screenshots.WaitIdle();
+         }},
+        {"gallery",
+         [&](const std::filesystem::path& file) {
+             std::string error;
+             EXPECT_TRUE(engine::Gallery::WritePng(picture, file.string(), error)) << error;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.writer);
+        const auto file = dir / (std::string(c.writer) + ".out");
+        std::mutex mutex;
+        std::vector<std::filesystem::path> synced;
+        Files::SetSyncObserver([&](const std::filesystem::path& p) {
+            std::lock_guard lock(mutex);
+            synced.push_back(p);
+        });
+        c.write(file);
+        Files::SetSyncObserver(nullptr);
+        EXPECT_TRUE(std::filesystem::is_regular_file(file));
+        ASSERT_EQ(synced.size(), 2u);
+        EXPECT_EQ(synced[0].parent_path(), dir.Path()) << "the new file, next to its target";
+        EXPECT_TRUE(Files::IsTemporaryName(synced[0].filename().string())) << synced[0];
+        EXPECT_EQ(synced[1], dir.Path()) << "then the folder";
+    }
+    SDL_FreeSurface(picture);
 }

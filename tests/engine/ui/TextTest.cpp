@@ -142,28 +142,41 @@ TEST(Text, AlignsInsideItsRectAndWrapsAtItsWidth) {
     EXPECT_GE(wrapped.y, 3 * single.y - 1);
 }
 
-// Japanese and Chinese lines never start with closing punctuation nor end with an opening
-// bracket: the character before moves down with it. Every character here is 10 pixels wide.
-TEST(Text, LinesNeverStartWithAClosingMarkNorEndWithAnOpeningBracket) {
+// Japanese and Chinese lines never start with closing punctuation, end with an opening bracket
+// or split a katakana word: the character before moves down with it. A balanced heading takes as
+// many lines at the narrowest width that still fits, so nothing is left alone on its last line.
+// Every character here is 10 pixels wide.
+TEST(Text, LinesNeverStartWithAClosingMarkNorEndWithAnOpeningBracketAndHeadingsBalance) {
     const struct {
         const char* text;
         int width;
+        bool balanced;
         std::vector<std::string> lines;
     } cases[] = {
-        {"ああ、ああ", 20, {"あ", "あ、", "ああ"}},
-        {"あ「あ」", 30, {"あ", "「あ」"}},
-        {"ああああ", 20, {"ああ", "ああ"}}, // between CJK characters anywhere else
-        {"、、、", 10, {"、", "、", "、"}}, // nowhere to move to: broken where it must
-        {"あ。\nあ", 100, {"あ。", "あ"}}, // a new line stays a new line
+        {"ああ、ああ", 20, false, {"あ", "あ、", "ああ"}},
+        {"あ「あ」", 30, false, {"あ", "「あ」"}},
+        {"ああああ", 20, false, {"ああ", "ああ"}}, // between CJK characters anywhere else
+        {"、、、", 10, false, {"、", "、", "、"}}, // nowhere to move to: broken where it must
+        {"あ。\nあ", 100, false, {"あ。", "あ"}}, // a new line stays a new line
+        {"ああゲーム", 40, false, {"ああ", "ゲーム"}}, // a katakana word stays whole
+        {"ゲームゲーム", 40, false, {"ゲームゲ", "ーム"}}, // unless it is longer than the line
+        // The catalogue's Japanese heading: a full line and "い！" alone, or two even halves.
+        {"ほかにも楽しいゲームがいっぱい！", 140, false, {"ほかにも楽しいゲームがいっぱ", "い！"}},
+        {"ほかにも楽しいゲームがいっぱい！", 140, true, {"ほかにも楽しい", "ゲームがいっぱい！"}},
+        {"Check out more fun games from us!", 300, true, {"Check out more fun ", "games from us!"}},
+        {"来看看我们更多好玩的游戏吧！", 200, true, {"来看看我们更多好玩的游戏吧！"}}, // one line stays one
     };
     for (const auto& c : cases) {
         const std::u32string text = engine::Utf8::Decode(c.text);
         const std::vector<int> advance(text.size(), 10);
         std::vector<std::u32string> lines, expected;
-        for (auto [b, e] : engine::TextRaster::BreakLines(text, advance, c.width))
+        const auto broken = c.balanced ? engine::TextRaster::BalancedLines(text, advance, c.width)
+                                       : engine::TextRaster::BreakLines(text, advance, c.width);
+        for (auto [b, e] : broken)
             lines.push_back(text.substr(b, e - b));
         for (const std::string& line : c.lines)
             expected.push_back(engine::Utf8::Decode(line));
         EXPECT_EQ(lines, expected) << c.text;
     }
 }
+

@@ -1,4 +1,4 @@
-#include "engine/platform/DialogsModal.h"
+#include "engine/ui/DialogsModal.h"
 
 #include "engine/core/App.h"
 #include "engine/core/Component.h"
